@@ -137,6 +137,8 @@ Record parse(std::string const& text)
             record.process = value;
         } else if (valueOf(one, kEnded, value)) {
             record.endedBy = value;
+        } else if (valueOf(one, kNotEntered, value)) {
+            record.notEntered.push_back(value);
         } else if (valueOf(one, kKept, value)) {
             missed();
             record.kept.push_back(value);

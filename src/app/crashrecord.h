@@ -25,6 +25,7 @@ constexpr char kCopies[] = "copies";     // what the emergency copies came to, i
 constexpr char kMissed[] = "missed";     // how many projects with unsaved changes the copies could not keep
 constexpr char kProcess[] = "process";   // the running program that keeps the record
 constexpr char kEnded[] = "ended";       // the user's system ended the program (a signal, the session): how
+constexpr char kNotEntered[] = "not entered"; // typing that end could not enter, in words for the user
 constexpr char kKept[] = "kept";         // a start kept a copy the record names under a crash copy's name
 // Lines of one word.
 constexpr char kRunning[] = "running"; // kept by a running program (no crash so far)
@@ -74,6 +75,8 @@ struct Record {
     std::string process;
     // Why the user's system ended the program, as the "ended" line says; none for a crash.
     std::optional<std::string> endedBy;
+    // The typing that end could not enter, as the "not entered" lines word it.
+    std::vector<std::string> notEntered;
     // The copies a start kept of the record's copies.
     std::vector<std::string> kept;
     std::vector<std::string> projects;

@@ -251,6 +251,8 @@ CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString c
         if (!readRecord(path, record))
             continue;
         ProgramEnd const end = programEndOf(record);
+        for (std::string const& typing : record.notEntered)
+            findings.notEntered.push_back(wxString::FromUTF8(typing));
         bool waits = false;
         for (crashrecord::Copy const& line : record.copies) {
             wxString const document = wxString::FromUTF8(line.document);
@@ -400,9 +402,27 @@ wxString lostCopiesMessage(std::vector<LostProject> const& lost, wxString const&
                autoSaveFolder);
 }
 
+wxString typingNotEnteredMessage(std::vector<wxString> const& notEntered)
+{
+    wxString lines;
+    std::size_t const listed = std::min(notEntered.size(), kListedCopies);
+    for (std::size_t i = 0; i < listed; ++i)
+        lines += "\n" + notEntered[i];
+    if (notEntered.size() > listed)
+        lines += "\n" + wxString::Format(_("and %d more"), static_cast<int>(notEntered.size() - listed));
+    return wxString::Format(_("When Quorval was last ended, this typing could not be entered and was not "
+                              "kept:\n%s"),
+                            lines);
+}
+
 int offerRecovery(CrashFindings const& findings, wxDocManager* documents, wxString const& autoSaveFolder,
                   wxWindow* parent)
 {
+    if (!findings.notEntered.empty()) {
+        LOG(WARNING) << "Typing the last end could not enter: " << findings.notEntered.size();
+        showMessageBox(typingNotEnteredMessage(findings.notEntered), _("Typing Not Entered"),
+                       wxOK | wxICON_EXCLAMATION, parent);
+    }
     if (!findings.lost.empty()) {
         LOG(WARNING) << "No copy holds the unsaved changes of " << findings.lost.size() << " projects";
         showMessageBox(lostCopiesMessage(findings.lost, autoSaveFolder), _("Recover Projects"),

@@ -72,6 +72,8 @@ struct CrashFindings {
     // The records of which everything is told here; a record with a copy of a project that a running
     // program holds open waits for a later start.
     std::vector<wxString> told;
+    // The typing that ends the user's system asked for could not enter, one worded line each.
+    std::vector<wxString> notEntered;
 };
 CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString const& autoSaveFolder);
 
@@ -115,6 +117,8 @@ constexpr std::size_t kListedCopies = 8;
 // The question the next start asks about the copies (it lists the first kListedCopies of them and counts
 // the rest), saying how the program ended.
 wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies);
+// What the next start says about the typing an end could not enter.
+wxString typingNotEnteredMessage(std::vector<wxString> const& notEntered);
 // What the next start says about the projects of which no copy could be kept.
 wxString lostCopiesMessage(std::vector<LostProject> const& lost, wxString const& autoSaveFolder);
 

@@ -319,7 +319,7 @@ void installFatalSignalHandlers(FatalSignalConfig const& config)
     std::set_terminate(onTerminate);
 }
 
-bool writeEndRecord(char const* why)
+bool writeEndRecord(char const* why, std::vector<std::string> const& notEntered)
 {
     // A fault while the copies are written ends the process at once, as one in the crash handling does; a
     // crash already under way ends the process itself.
@@ -334,6 +334,8 @@ bool writeEndRecord(char const* why)
     put(record, "\n");
     putLine(record, crashrecord::kVersion, g_version);
     put(record, crashrecord::line(crashrecord::kEnded, why != nullptr ? why : "").c_str());
+    for (std::string const& typing : notEntered)
+        put(record, crashrecord::line(crashrecord::kNotEntered, typing).c_str());
     put(record, "time: ");
     putNumber(record, static_cast<long long>(::time(nullptr)));
     put(record, "\n");

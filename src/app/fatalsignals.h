@@ -40,8 +40,9 @@ void installFatalSignalHandlers(FatalSignalConfig const& config);
 // For an end that the user's system asks for (SIGTERM, the end of the session, a lost display), from the
 // event loop: writes the record as a crash does, naming why in place of a fault ("ended: <why>"), with the
 // emergency copies written the same way, but starts no report: nothing went wrong in the program. False when
-// no record could be made (before the handlers are installed, or while the crash handling runs).
-bool writeEndRecord(char const* why);
+// no record could be made (before the handlers are installed, or while the crash handling runs). The typing
+// the end could not enter is named in the record, one worded line each, for the next start to tell.
+bool writeEndRecord(char const* why, std::vector<std::string> const& notEntered = {});
 
 // The exception being handled, as "<type>: <what>" ("<type>" alone when it is not a std::exception); "no
 // exception" outside a handler. Never throws.

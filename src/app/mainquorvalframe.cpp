@@ -1,5 +1,7 @@
 #include "app/mainquorvalframe.h"
 
+#include <vector>
+
 #include <glog/logging.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
@@ -46,6 +48,31 @@ PaneTool const kPaneTools[] = {{1023, "ae"},        {1024, "acs"},       {1025, 
                                {1029, "userdefined"}};
 int const kProjectTools[] = {1105, 1136, 1147, 1148, 1149};
 int const kModeTools[] = {1152, 1153, 1150, 1151};
+
+// Before the program asks about any project or shows another one, what the panes of every open project hold
+// is entered: the shown project's first, where the user typed last, then the others in their order. A
+// question or a tab switch must never meet a pane half way through its typing. Typing a pane refuses is said
+// once, by that pane, with its project brought to the front; false then, and the end stops there.
+bool enterEveryProjectsTyping(wxDocManager& manager)
+{
+    std::vector<ProjectDocument*> projects;
+    auto* const shown = dynamic_cast<ProjectDocument*>(manager.GetCurrentDocument());
+    if (shown != nullptr)
+        projects.push_back(shown);
+    for (wxDocument* const document : manager.GetDocumentsVector()) {
+        auto* const project = dynamic_cast<ProjectDocument*>(document);
+        if (project != nullptr && project != shown)
+            projects.push_back(project);
+    }
+    for (ProjectDocument* const project : projects) {
+        if (project->enterPendingTyping() != TypingEntry::Refused)
+            continue;
+        if (project != shown)
+            project->showToTheUser();
+        return false;
+    }
+    return true;
+}
 
 void checkItem(wxMenu* menu, int id, bool check)
 {
@@ -105,6 +132,10 @@ void MainQuorvalFrame::closeProjects(wxCloseEvent& event)
     // Those closed before it took the window's title and tools with them: the window follows again the
     // project it shows.
     wxDocManager* const manager = GetDocumentManager();
+    if (manager != nullptr && event.CanVeto() && !enterEveryProjectsTyping(*manager)) {
+        event.Veto();
+        return;
+    }
     if (manager == nullptr || manager->Clear(!event.CanVeto())) {
         event.Skip();
         return;

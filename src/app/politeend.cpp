@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <glog/logging.h>
@@ -43,23 +44,34 @@ public:
     void Exit(wxDialog*) override {}
 };
 
-// What each project's panes hold is entered as Quit enters it before it asks about unsaved work, and a
-// layout changed since the save counts as unsaved work, as Quit counts it.
-void enterPendingTyping(std::vector<ProjectDocument*> const& projects)
+// What each project's panes hold is entered as Quit enters it before it asks about unsaved work, field by
+// field, and a layout changed since the save counts as unsaved work, as Quit counts it. Answers the typing
+// that could not be entered, worded for the next start: its project, activity, field and text.
+std::vector<std::string> enterPendingTyping(std::vector<ProjectDocument*> const& projects)
 {
     setMessageBoxHandler(answerUnasked);
     static NoDialogsAtTheEnd noDialogs;
     noDialogs.Register();
+    std::vector<std::string> notEntered;
     for (ProjectDocument* const document : projects) {
         if (!document->isOpen())
             continue;
-        if (document->enterPendingTyping(TypingRefusals::Unsaid) == TypingEntry::Refused)
+        if (document->enterPendingTyping(TypingRefusals::Unsaid) == TypingEntry::Refused) {
             LOG(WARNING) << "Typing that could not be entered is not kept: "
                          << document->recordName().utf8_string();
+            for (TypingLeftOut const& typing : document->typingLeftOut()) {
+                wxString const words =
+                    wxString::Format(_("%s: activity %s, %s: \"%s\""), document->GetUserReadableName(),
+                                     typing.activity, typing.field, typing.text);
+                LOG(WARNING) << "Not entered: " << words.utf8_string();
+                notEntered.push_back(words.utf8_string());
+            }
+        }
         auto const layout = document->PM() != nullptr ? document->PM()->getActiveLayout() : nullptr;
         if (!document->IsModified() && layout && layout->hasChangesToSave())
             document->Modify(true);
     }
+    return notEntered;
 }
 
 } // namespace
@@ -76,14 +88,15 @@ void endAtSystemsRequest(SystemEnd const& end)
                 projects.push_back(document);
         }
     }
+    std::vector<std::string> notEntered;
     if (end.displayOpen)
-        enterPendingTyping(projects);
+        notEntered = enterPendingTyping(projects);
     bool const unsaved = std::any_of(projects.begin(), projects.end(),
                                      [](ProjectDocument const* document) { return document->IsModified(); });
-    // Work in no file is kept as a crash keeps it; without any, the end is an orderly one and leaves no
-    // record.
-    if (unsaved) {
-        if (!writeEndRecord(end.why))
+    // Work in no file is kept as a crash keeps it, and typing that could not be entered is named for the
+    // next start; without either, the end is an orderly one and leaves no record.
+    if (unsaved || !notEntered.empty()) {
+        if (!writeEndRecord(end.why, notEntered))
             LOG(ERROR) << "Could not keep copies of the unsaved projects at the end";
     } else if (!crashRecordPath().empty()) {
         ::unlink(crashRecordPath().c_str());

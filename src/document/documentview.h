@@ -20,4 +20,6 @@ public:
     // Enters the typing every pane of the view holds and has not entered (before a save or a close: the
     // project holds it, and closing asks about it). Refused: said as asked, and kept where it was typed.
     virtual TypingEntry commitPendingTyping(TypingRefusals how) = 0;
+    // What the last walk that could not ask (TypingRefusals::Unsaid) left out.
+    virtual std::vector<TypingLeftOut> typingLeftOut() const { return {}; }
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include <wx/string.h>
+
 // Typing left in a pane (a field, a cell, a figure) and not entered yet belongs to the project: it is entered
 // before anything acts on the project as a whole or moves away from what it was typed for (a save, a close,
 // an Undo, a scheduling run, another activity selected). Every pane that holds typing answers the same
@@ -20,6 +24,16 @@ enum class TypingEntry {
 // wait for an answer enters what can be entered and leaves the rest where it was typed, without a box.
 enum class TypingRefusals { Said, Unsaid };
 
+// Typing an end of the program that cannot ask could not enter: the next start names it.
+struct TypingLeftOut {
+    // The activity it was typed for, by its ID.
+    wxString activity;
+    // The field, as the pane names it.
+    wxString field;
+    // What was typed.
+    wxString text;
+};
+
 // A pane that holds typing. The view it serves asks it, with the other panes, before each of the steps
 // above.
 class PendingTypingPane {
@@ -28,6 +42,13 @@ public:
 
     // Enters the typing the pane holds, for the activities it was typed for.
     virtual TypingEntry enterTyping() = 0;
+    // At an end of the program that cannot ask: enters what can be entered, field by field, and adds what
+    // cannot to `leftOut`. A pane whose typing is one field enters it as enterTyping does.
+    virtual TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
+    {
+        static_cast<void>(leftOut);
+        return enterTyping();
+    }
 };
 
 // The answer of several panes together: refused when one refused, entered when one entered.

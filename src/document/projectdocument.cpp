@@ -674,6 +674,18 @@ TypingEntry ProjectDocument::enterPendingTyping(TypingRefusals how)
     return answer;
 }
 
+std::vector<TypingLeftOut> ProjectDocument::typingLeftOut() const
+{
+    std::vector<TypingLeftOut> leftOut;
+    for (wxView* const view : GetViewsVector()) {
+        if (auto const* const typing = dynamic_cast<DocumentView const*>(view)) {
+            std::vector<TypingLeftOut> const more = typing->typingLeftOut();
+            leftOut.insert(leftOut.end(), more.begin(), more.end());
+        }
+    }
+    return leftOut;
+}
+
 bool ProjectDocument::Save()
 {
     if (enterPendingTyping() == TypingEntry::Refused)

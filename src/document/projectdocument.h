@@ -37,6 +37,11 @@ public:
     // once, and the typing left where it was typed). An end of the program that cannot wait for an answer
     // asks with TypingRefusals::Unsaid: what can be entered is, nothing is said, and the rest is logged.
     TypingEntry enterPendingTyping(TypingRefusals how = TypingRefusals::Said);
+    // What the last enterPendingTyping(TypingRefusals::Unsaid) could not enter, in the views' order.
+    std::vector<TypingLeftOut> typingLeftOut() const;
+    // Brings the project's window to the front, the main window's title and tools following it, so that a
+    // question about the project shows which one it is.
+    void showToTheUser();
     // Typing that cannot be entered keeps the project open, as it keeps Save from writing.
     bool Close() override;
     // The manager closes the views once the document's close has run (closing by force, whatever that
@@ -144,9 +149,6 @@ private:
     bool clearLockOfTarget(wxString const& path);
     // The view through the template, with the flags the document was created with; null when none was made.
     wxView* createView();
-    // Brings the project's window to the front, the main window's title and tools following it, so that a
-    // question about the project shows which one it is.
-    void showToTheUser();
 
     // Held by a shared pointer only so that it is destroyed as what it is; the document is its one owner.
     std::shared_ptr<ProjectManager> m_project;

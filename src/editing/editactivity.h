@@ -97,6 +97,9 @@ public:
     // commit() as the view asks every pane that holds typing (the table's cells typed into and the task
     // notes included): a refusal is said as Enter says it, and the keyboard goes back to the refused text.
     TypingEntry enterTyping() override;
+    // At an end that cannot ask: the fields that read are entered without those that do not, which are
+    // named in `leftOut` and stay as typed.
+    TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
     // commit(), then the keyboard focus to the activity table (unless the activity is gone).
     void enter();
     // Drops the edits and gives the focus to the activity table.
@@ -310,6 +313,8 @@ public:
     // ID that is empty or taken, a duration, percentage or amount that does not read). Answers the text the
     // user types into to mend it; null when no field is at fault.
     wxTextCtrl* tellRefusal();
+    // Every field whose text cannot be taken, as tellRefusal finds them, with what it holds.
+    std::vector<TypingLeftOut> refusedFields() const;
     void onConstraintType(wxCommandEvent& event);
     void onCalendar(wxCommandEvent& event);
     void onCostAccount(wxCommandEvent& event);
@@ -387,7 +392,9 @@ public:
 private:
     // The outcome of a commit.
     enum class Commit { Done, Nothing, Refused };
-    Commit submit();
+    // With `fieldsThatRead`, the fields that cannot be taken are left out instead of refusing the whole
+    // edit, and stay as typed.
+    Commit submit(bool fieldsThatRead = false);
     // Loads the selection: keepUserEdits keeps the fields the user changed when the same activity is
     // loaded again.
     void load(bool keepUserEdits);

@@ -493,6 +493,47 @@ wxTextCtrl* EditActivity::tellRefusal()
     return nullptr;
 }
 
+std::vector<TypingLeftOut> EditActivity::refusedFields() const
+{
+    std::vector<TypingLeftOut> refused;
+    auto const add = [this, &refused](wxStaticText const* label, wxString const& text) {
+        wxString name = label != nullptr ? label->GetLabel() : wxString();
+        name.Trim();
+        if (name.EndsWith(":"))
+            name.RemoveLast();
+        refused.push_back({m_activity.getId(), name, text});
+    };
+    struct Dated {
+        DateField const* field;
+        wxStaticText const* label;
+    };
+    for (Dated const dated : {Dated{m_start, m_startLabel}, Dated{m_finish, m_finishLabel},
+                              Dated{m_constraintDate, m_constraintLabel}}) {
+        if (dated.field != nullptr && dated.field->IsShown() && !dated.field->holdsDate())
+            add(dated.label, dated.field->text());
+    }
+    if (m_start->IsShown() && m_finish->IsShown() && m_start->holdsDate() && m_finish->holdsDate() &&
+        !startValid()) {
+        bool const finishTyped = m_finishUserModified && !m_startUserModified;
+        add(finishTyped ? m_finishLabel : m_startLabel, finishTyped ? m_finish->text() : m_start->text());
+    }
+    struct Typed {
+        bool valid;
+        wxTextCtrl const* field;
+        wxStaticText const* label;
+    };
+    for (Typed const typed :
+         {Typed{idValid(), m_id, m_idLabel},
+          Typed{originalDurationValid(), m_originalDuration, m_originalDurationLabel},
+          Typed{remainingDurationValid(), m_remainingDuration, m_remainingDurationLabel},
+          Typed{percentCompleteValid(), m_percentComplete, m_percentCompleteLabel},
+          Typed{costValid(), m_budget, m_budgetLabel}, Typed{billedValid(), m_billed, m_billedLabel}}) {
+        if (!typed.valid && typed.field != nullptr && typed.field->IsShown() && typed.field->IsEnabled())
+            add(typed.label, typed.field->GetValue());
+    }
+    return refused;
+}
+
 void EditActivity::onConstraintType(wxCommandEvent&)
 {
     m_constraintUserModified = true;

@@ -513,11 +513,11 @@ Activity EditActivity::buildActivity() const
 
 // ---- Commit, cancel and load
 
-EditActivity::Commit EditActivity::submit()
+EditActivity::Commit EditActivity::submit(bool fieldsThatRead)
 {
     if (!IsEnabled() || !m_loaded || !isModified())
         return Commit::Nothing;
-    if (!isValid())
+    if (!isValid() && !fieldsThatRead)
         return Commit::Refused;
     Activity const* const activity = modelActivity();
     if (activity == nullptr) {
@@ -551,10 +551,13 @@ EditActivity::Commit EditActivity::submit()
             LOG(ERROR) << "The edit of activity " << activity->getId().utf8_string() << " was refused";
             return Commit::Refused;
         }
-        load(false);
+        if (!fieldsThatRead)
+            load(false);
         return Commit::Nothing;
     }
-    load(false);
+    // Left out, the fields that do not read keep what was typed.
+    if (!fieldsThatRead)
+        load(false);
     return Commit::Done;
 }
 
@@ -578,6 +581,18 @@ TypingEntry EditActivity::enterTyping()
         returnToRefusedText(refused);
     else
         showMessageBox(notEnteredText(), _("Changes Not Entered"), wxOK | wxICON_WARNING, this);
+    return TypingEntry::Refused;
+}
+
+TypingEntry EditActivity::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
+{
+    if (!IsEnabled() || !m_loaded || !isModified() || isValid())
+        return enterTyping();
+    std::vector<TypingLeftOut> const refused = refusedFields();
+    leftOut.insert(leftOut.end(), refused.begin(), refused.end());
+    if (submit(true) == Commit::Refused)
+        LOG(WARNING) << "Activity editor: the edits of " << m_activity.getId().utf8_string()
+                     << " that read could not be entered either";
     return TypingEntry::Refused;
 }
 

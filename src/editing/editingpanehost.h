@@ -6,11 +6,11 @@
 
 #include <memory>
 
+#include "document/pendingtyping.h"
 #include "model/relationship.h"
 
 class CommandContext;
 class LayoutData;
-class PendingTypingPane;
 class wxAcceleratorTable;
 class wxCommandProcessor;
 class wxWindow;
@@ -36,4 +36,9 @@ public:
     // The pane holds typing: the view enters it with the other panes' before a save, a close, an Undo and a
     // move of the selection.
     virtual void registerTypingPane(PendingTypingPane* pane) = 0;
+    // The keyboard left a pane that holds typing. The pane never enters it on its own: the view decides,
+    // in the one place that also walks the panes before a save, a close or the end of the program, whether it
+    // is entered now (through the pane's enterTyping) or stays where it was typed for the project's next
+    // step.
+    virtual TypingEntry typingPaneLeft(PendingTypingPane& pane) = 0;
 };

@@ -186,6 +186,10 @@ public:
             event.Skip();
         });
         Bind(wxEVT_PG_SELECTED, &FieldsGrid::onSelected, this);
+        // The grid would enter the typing of its open cell on its own once the keyboard has left it (found at
+        // its next idle time, or as the grid itself loses the keyboard); the pane's view decides instead.
+        Bind(wxEVT_IDLE, &FieldsGrid::onIdle, this);
+        Bind(wxEVT_KILL_FOCUS, &FieldsGrid::onKillFocus, this);
     }
 
 protected:
@@ -219,6 +223,56 @@ protected:
     }
 
 private:
+    // The keyboard has gone from the grid to `focus` with typing in the open cell, and the grid has not
+    // followed it yet. (The window the grid last saw the keyboard in may be gone: it is only compared.)
+    bool leftWithTyping(wxWindow* focus)
+    {
+        if (IsDescendant(focus)) {
+            m_hadKeyboard = true;
+            m_leftAsked = false;
+            return false;
+        }
+        if (HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT))
+            return false;
+        if (!m_hadKeyboard || focus == m_curFocused || GetSelection() == nullptr ||
+            !IsEditorsValueModified()) {
+            m_hadKeyboard = false;
+            return false;
+        }
+        return true;
+    }
+    // The pane's view is asked once per leaving; whatever it answers, the grid does not enter the typing on
+    // its own. Entered, the cell holds nothing more to enter, and the grid follows the keyboard at its next
+    // idle time as usual; refused, the keyboard is back in the cell; left, the typing stays in the cell.
+    void leave(wxEvent& event)
+    {
+        if (!m_leftAsked) {
+            m_leftAsked = true;
+            m_pane->keyboardLeft();
+        }
+        bool const handlingEditor = HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+        SetInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+        if (event.GetEventType() == wxEVT_IDLE)
+            wxPropertyGrid::OnIdle(static_cast<wxIdleEvent&>(event));
+        if (!handlingEditor)
+            ClearInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+    }
+    void onIdle(wxIdleEvent& event)
+    {
+        if (!leftWithTyping(wxWindow::FindFocus())) {
+            event.Skip();
+            return;
+        }
+        leave(event);
+    }
+    void onKillFocus(wxFocusEvent& event)
+    {
+        if (!leftWithTyping(event.GetWindow())) {
+            event.Skip();
+            return;
+        }
+        leave(event);
+    }
     void onSelected(wxPropertyGridEvent& event)
     {
         event.Skip();
@@ -233,6 +287,10 @@ private:
     EditUserDefinedFieldsDialog* m_pane;
     // A left button went down on the grid and has not come up yet.
     bool m_clicked = false;
+    // The keyboard was in the grid when last looked at, and what followed its leaving is not settled yet.
+    bool m_hadKeyboard = false;
+    // The pane's view was asked about the typing since the keyboard last left the grid.
+    bool m_leftAsked = false;
 };
 
 // The keys of the Edit menu that act on every selected activity.
@@ -702,6 +760,25 @@ void EditUserDefinedFieldsDialog::explainRefusal(wxPGProperty* row)
         return;
     }
     showMessageBox(why, _("User Defined Fields"), wxOK | wxCENTRE | wxICON_WARNING, parent);
+}
+
+TypingEntry EditUserDefinedFieldsDialog::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
+{
+    wxPGProperty const* const row = m_grid->GetSelection();
+    wxWindow* const cell = m_grid->GetEditorControl();
+    auto* const date = wxDynamicCast(cell, DateField);
+    auto const* const text = dynamic_cast<wxTextCtrl const*>(date != nullptr ? date->entry() : cell);
+    wxString const typed = text != nullptr ? text->GetValue() : wxString();
+    TypingEntry const entry = enterTyping();
+    if (entry == TypingEntry::Refused && row != nullptr)
+        leftOut.push_back({m_selectionLabel->GetLabel(), row->GetLabel(), typed});
+    return entry;
+}
+
+void EditUserDefinedFieldsDialog::keyboardLeft()
+{
+    if (m_view != nullptr)
+        m_view->typingPaneLeft(*this);
 }
 
 TypingEntry EditUserDefinedFieldsDialog::enterTyping()

@@ -105,6 +105,10 @@ public:
     // Enters what is typed in the open cell. Refused: it stays there with the keyboard, the user told why
     // (once the selection has settled, while the rows are on their way to another selection).
     TypingEntry enterTyping() override;
+    // Names the typing of the open cell when it cannot be entered.
+    TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
+    // The keyboard left the grid with typing in its open cell: the view says whether it is entered now.
+    void keyboardLeft();
     // Tells the user why the row's cell keeps its value: the refusal of the last entry, or that the grid
     // could not read what was typed.
     void explainRefusal(wxPGProperty* row);

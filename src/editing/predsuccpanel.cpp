@@ -136,6 +136,9 @@ void PredSuccPanel::CreateControls()
     m_grid = new PredSuccGrid(this, ID_GRID, wxDefaultPosition, ConvertDialogToPixels(wxSize(200, 62)),
                               wxHSCROLL | wxVSCROLL | wxBORDER_NONE, "panel");
     m_grid->m_drawHighlight = false;
+    // A cell's editor closes itself a moment after the keyboard has left it, entering its typing on its own:
+    // the pane's view decides instead.
+    m_grid->Bind(wxEVT_ASYNC_METHOD_CALL, &PredSuccPanel::onGridCallAfter, this);
     m_grid->SetDefaultColSize(65);
     m_grid->SetDefaultRowSize(25);
     m_grid->SetColLabelSize(25);
@@ -432,6 +435,18 @@ bool PredSuccPanel::submit(wxCommand* command, bool keepRows)
             m_grid->SetGridCursor(row, col);
     }
     return done;
+}
+
+void PredSuccPanel::onGridCallAfter(wxAsyncMethodCallEvent& event)
+{
+    // Only the editor's own close after the keyboard left the grid is the view's to decide; a click on
+    // another cell of the grid closes the editor at once.
+    if (m_view == nullptr || !m_grid->IsCellEditControlEnabled() ||
+        m_grid->IsDescendant(wxWindow::FindFocus())) {
+        event.Skip();
+        return;
+    }
+    m_view->typingPaneLeft(*this);
 }
 
 TypingEntry PredSuccPanel::enterTyping()

@@ -17,6 +17,7 @@ class Activity;
 class ActivityManager;
 class EditingPaneHost;
 class wxButton;
+class wxAsyncMethodCallEvent;
 class wxCommand;
 
 class PredSuccGrid : public wxGrid {
@@ -61,6 +62,9 @@ public:
     // are about to show another activity, said once they have), and the cell's editor opens again holding
     // the text.
     TypingEntry enterTyping() override;
+    // The grid's calls after the event they came from; among them the close of a cell's editor that the
+    // keyboard has left, which goes to the view instead.
+    void onGridCallAfter(wxAsyncMethodCallEvent& event);
     bool appendRelationship(Relationship const& relationship, bool replacement, bool ignored);
     bool validRowSelected() const;
     void gotoSelectedActivity();

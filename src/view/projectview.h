@@ -630,6 +630,7 @@ public:
     // can, and what any pane would say is logged instead. Before a save or a close, an Undo or a Redo,
     // Schedule Now, and before a click in the table or the chart moves the selection.
     TypingEntry commitPendingTyping(TypingRefusals how = TypingRefusals::Said) override;
+    std::vector<TypingLeftOut> typingLeftOut() const override { return m_typingLeftOut; }
 
     // ---- What the commands ask of the view
     ProjectManager* projectManager() override;
@@ -681,6 +682,7 @@ public:
     // A pane that holds typing joins the walk of commitPendingTyping; it stays registered until the view
     // closes.
     void registerTypingPane(PendingTypingPane* pane) override;
+    TypingEntry typingPaneLeft(PendingTypingPane& pane) override;
     // The view closes: its panes' typing is asked for no more (their windows go with the frame).
     void stopCommittingTypingFirst();
     // The typing of the diagram's in-place box entered as the panes' typing is: a box still open after its
@@ -815,6 +817,8 @@ public:
     EditUserDefinedFieldsDialog* m_udfPanel = nullptr;
     // The panes whose typing commitPendingTyping enters, in the order they registered.
     std::vector<PendingTypingPane*> m_typingPanes;
+    // What the last walk that could not ask left out.
+    std::vector<TypingLeftOut> m_typingLeftOut;
     // While commitPendingTyping runs: a walk asked for meanwhile (from the modal loop of a refusal's box)
     // answers Refused without a word, as the walk under way is saying it.
     bool m_enteringTyping = false;

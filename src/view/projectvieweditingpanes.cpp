@@ -134,10 +134,13 @@ TypingEntry ProjectView::commitPendingTyping(TypingRefusals how)
             });
     }
     TypingEntry answer = enterInPlaceTyping();
+    if (walk.unsaid)
+        m_typingLeftOut.clear();
     for (PendingTypingPane* const pane : m_typingPanes) {
         if (answer == TypingEntry::Refused && how == TypingRefusals::Said)
             break;
-        answer = combinedTypingEntry(answer, pane->enterTyping());
+        answer = combinedTypingEntry(answer, walk.unsaid ? pane->enterWhatCanBeEntered(m_typingLeftOut)
+                                                         : pane->enterTyping());
     }
     if (answer == TypingEntry::Refused)
         LOG(WARNING) << "Typing that cannot be entered is pending: it stays where it was typed";
@@ -150,6 +153,23 @@ TypingEntry ProjectView::enterInPlaceTyping()
         return TypingEntry::NothingPending;
     // A refusal is said for each step it stops, and the box keeps its text and the keyboard.
     return doOnDirectVisualTextBoxCommandEnter(true) ? TypingEntry::Entered : TypingEntry::Refused;
+}
+
+TypingEntry ProjectView::typingPaneLeft(PendingTypingPane& pane)
+{
+    // A walk under way enters every pane itself; what its boxes and questions take the keyboard for is no
+    // leaving.
+    if (m_enteringTyping || commandUnderWay(editingCommandProcessor()))
+        return TypingEntry::NothingPending;
+    // The keyboard went to another project (a tab switch, a question about that project), to a dialog or out
+    // of the program: the typing stays where it was typed, and the project's next step (a save, a close, an
+    // Undo, the end of the program) enters it, or stops at its refusal in front of this project.
+    wxWindow const* focus = wxWindow::FindFocus();
+    while (focus != nullptr && focus != m_frame)
+        focus = focus->GetParent();
+    if (focus == nullptr)
+        return TypingEntry::NothingPending;
+    return pane.enterTyping();
 }
 
 void ProjectView::registerTypingPane(PendingTypingPane* pane)

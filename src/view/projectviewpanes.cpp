@@ -97,8 +97,12 @@ void ProjectView::showResourceUtilizationGraph(bool show)
     auto const layout = activeLayout();
     if (!layout)
         return;
-    layout->resourceGraphShown = show;
-    layout->setModified(true);
+    // Where the graph stands is kept with the layout for its next save, as where the views stand: showing or
+    // hiding it is no change to ask the user to save.
+    if (layout->resourceGraphShown != show) {
+        layout->resourceGraphShown = show;
+        layout->markViewMoved();
+    }
     if (m_outerSplitter == nullptr || m_resourceWindow == nullptr)
         return;
     if (!show && m_outerSplitter->IsSplit()) {

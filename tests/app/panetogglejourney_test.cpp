@@ -1,6 +1,6 @@
 // Panes shown and hidden on a saved project, by their keys and the View menu, as a user arranges the window:
 // the docked panes are no part of the project, so nothing asks to be saved and File > Close asks nothing;
-// the resource graph's shown flag is the layout's and is saved with it.
+// the resource graph's shown flag is the layout's, asks for no save either, and is kept for the next save.
 
 #include <algorithm>
 #include <string>
@@ -48,13 +48,18 @@ protected:
         ASSERT_TRUE(realinput::focus(m_view->m_listView));
     }
 
+    static bool isOpen(wxDocument const* document)
+    {
+        wxDocVector const open = wxGetApp().m_docManager->GetDocumentsVector();
+        return std::find(open.begin(), open.end(), document) != open.end();
+    }
     // Whether closing would ask to save.
     bool asksToSave() const { return m_document->IsModified() || m_view->activeLayout()->hasChangesToSave(); }
 
     std::vector<wxString> m_captions;
 };
 
-TEST_F(PaneToggleJourney, ShowingAndHidingPanesAsksForNoSaveButTheResourceGraphIsTheLayouts)
+TEST_F(PaneToggleJourney, ShowingAndHidingPanesAsksForNoSaveAndTheResourceGraphIsKeptWithTheLayout)
 {
     ASSERT_FALSE(asksToSave());
     struct Toggle {
@@ -118,10 +123,30 @@ TEST_F(PaneToggleJourney, ShowingAndHidingPanesAsksForNoSaveButTheResourceGraphI
     realinput::focusTopLevel(m_view->m_frame);
     ASSERT_TRUE(realinput::focus(m_view->m_listView));
     ASSERT_FALSE(m_view->resourceGraphShown());
+    // Shown and hidden by its key, the graph asks for no save either, and File > Close asks nothing.
+    for (bool const shown : {true, false}) {
+        realinput::press('G', wxMOD_CONTROL);
+        realinput::settle(20);
+        ASSERT_EQ(m_view->resourceGraphShown(), shown);
+        EXPECT_FALSE(asksToSave()) << (shown ? "shown" : "hidden again");
+        EXPECT_FALSE(m_view->m_frame->GetTitle().Contains("*")) << m_view->m_frame->GetTitle().utf8_string();
+    }
     realinput::press('G', wxMOD_CONTROL);
     realinput::settle(20);
     ASSERT_TRUE(m_view->resourceGraphShown());
-    EXPECT_TRUE(asksToSave());
+    command(wxID_CLOSE);
+    realinput::settle(20);
+    EXPECT_TRUE(m_captions.empty()) << m_captions.front();
+    ASSERT_FALSE(isOpen(m_document)) << "the project did not close";
+    open();
+    ASSERT_NE(m_view, nullptr);
+    realinput::focusTopLevel(m_view->m_frame);
+    ASSERT_TRUE(realinput::focus(m_view->m_listView));
+    realinput::press('G', wxMOD_CONTROL);
+    realinput::settle(20);
+    ASSERT_TRUE(m_view->resourceGraphShown());
+    // The next save of other work keeps it with the layout.
+    m_document->Modify(true);
     command(wxID_SAVE);
     realinput::settle(20);
     EXPECT_FALSE(asksToSave());

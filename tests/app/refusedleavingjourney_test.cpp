@@ -245,6 +245,15 @@ protected:
         }
         return nullptr;
     }
+    // The typing the pane refused still in its field, with the keyboard.
+    void expectKeptInItsField(RefusingPane pane) const
+    {
+        wxTextCtrl* const field = refusedField(pane);
+        ASSERT_NE(field, nullptr)
+            << "the refused field is gone (a cell's editor closed): the typing was dropped";
+        EXPECT_EQ(field->GetValue(), refusedTyping(pane)) << "the refused text is gone";
+        EXPECT_TRUE(realinput::keyboardIn(field)) << "the keyboard left the refused field";
+    }
     // The typing given up as the user gives it up there.
     void giveUp(RefusingPane pane)
     {
@@ -481,10 +490,7 @@ TEST_F(RefusedLeavingJourney, EveryStepOnTheProjectStopsAtRefusedTypingWithOneMe
             EXPECT_EQ(m_document->changeCount(), changes) << "the project changed";
             EXPECT_EQ(current(), at) << "the history moved";
             EXPECT_EQ(held(), before);
-            wxTextCtrl* const field = refusedField(pane);
-            ASSERT_NE(field, nullptr) << "the refused field is gone (a cell's editor closed)";
-            EXPECT_EQ(field->GetValue(), refusedTyping(pane)) << "the refused text is gone";
-            EXPECT_TRUE(realinput::keyboardIn(field)) << "the keyboard left the refused field";
+            ASSERT_NO_FATAL_FAILURE(expectKeptInItsField(pane));
 
             giveUp(pane);
             if (HasFatalFailure())
@@ -516,6 +522,196 @@ TEST_F(RefusedLeavingJourney, AnEndThatCannotAskEntersWhatCanBeEnteredWithoutABo
     EXPECT_EQ(m_messages.size(), 1u);
     giveUp(RefusingPane::ActivityEditor);
     EXPECT_EQ(m_document->enterPendingTyping(), TypingEntry::NothingPending);
+}
+
+} // namespace
+
+namespace {
+
+// How the user ends the program.
+enum class Ending { QuitKey, FileExit, CloseBox };
+
+char const* endingName(Ending way)
+{
+    static char const* const names[] = {"Ctrl+Q", "File > Exit", "the main window's close"};
+    return names[static_cast<int>(way)];
+}
+
+// Two projects open: "Other", opened first, and the project of RefusedLeavingJourney, shown, with unsaved
+// work of its own. The program is ended while a pane of the shown project holds typing it refuses. The
+// program's questions are answered as a user who gives up the other project's work and keeps this one's: No
+// for "Other", Cancel for this project, so that the test program never ends.
+class QuitWithRefusedTypingJourney : public RefusedLeavingJourney {
+protected:
+    void SetUp() override
+    {
+        ProjectManager other;
+        other.m_title = "Other";
+        other.createBlankStorepoint("Storepoint 1", true);
+        m_otherPath = testHome() + "/QuitOther.qvx";
+        ASSERT_NO_FATAL_FAILURE(openOther(other));
+        ASSERT_NO_FATAL_FAILURE(RefusedLeavingJourney::SetUp());
+        ASSERT_EQ(wxGetApp().m_docManager->GetDocumentsVector().front(), m_other);
+        // Each box comes up on the screen, as its modal loop lets the windows behind it move on, and is
+        // answered with a click on its button.
+        setMessageBoxHandler(
+            [this](wxString const& text, wxString const& caption, long style, wxWindow* parent) {
+                m_messages.push_back(caption + ": " + text);
+                int const button = (style & wxCANCEL) == 0  ? wxID_OK
+                                   : text.Contains("Other") ? wxID_NO
+                                                            : wxID_CANCEL;
+                int answer = wxOK;
+                {
+                    MessageBoxDialog box(parent, text, caption, style);
+                    box.CallAfter([&box, button] {
+                        for (int turn = 0; turn < 200 && !box.IsShownOnScreen(); ++turn)
+                            realinput::settle(1);
+                        realinput::focusTopLevel(&box);
+                        if (wxWindow* const answering = box.FindWindow(button))
+                            realinput::click(answering);
+                        for (int turn = 0; turn < 200 && box.IsModal(); ++turn)
+                            realinput::settle(1);
+                        if (box.IsModal()) {
+                            ADD_FAILURE() << "the box did not close on its button " << button;
+                            box.EndModal(button);
+                        }
+                    });
+                    answer = box.showAndAnswer();
+                }
+                if (m_view != nullptr && isOpen(m_document))
+                    realinput::focusTopLevel(m_view->m_frame);
+                return answer;
+            });
+    }
+    void TearDown() override
+    {
+        if (m_other != nullptr && isOpen(m_other)) {
+            m_other->Modify(false);
+            journey::closeProject(m_other);
+        }
+        RefusedLeavingJourney::TearDown();
+    }
+    void openOther(ProjectManager& other)
+    {
+        m_other = journey::saveAndOpen(other, m_otherPath);
+        ASSERT_NE(m_other, nullptr);
+    }
+    // The program ended the user's way.
+    void end(Ending way)
+    {
+        switch (way) {
+        case Ending::QuitKey:
+            realinput::press('q', wxMOD_CONTROL);
+            break;
+        case Ending::FileExit:
+            journey::command(m_view, wxID_EXIT);
+            break;
+        case Ending::CloseBox:
+            wxGetApp().m_mainFrame->Close(false);
+            break;
+        }
+        realinput::settle();
+    }
+    wxDocument* shown() const { return wxGetApp().m_docManager->GetCurrentDocument(); }
+
+    std::string m_otherPath;
+    ProjectDocument* m_other = nullptr;
+};
+
+// Each pane's refused typing in the shown project, the other project modified or not, then each way of ending
+// the program: the typing is met before any tab is switched or any question asked. The refusal is said once,
+// nothing is asked, both projects stay open as they were, the shown project stays in front and the refused
+// text stays in its field with the keyboard.
+TEST_F(QuitWithRefusedTypingJourney, EveryEndingStopsAtTheRefusalBeforeAnyQuestionOrTabSwitch)
+{
+    Ending const ways[] = {Ending::QuitKey, Ending::FileExit, Ending::CloseBox};
+    RefusingPane const panes[] = {RefusingPane::UserDefinedFields, RefusingPane::Successors,
+                                  RefusingPane::Resources, RefusingPane::ActivityEditor};
+    for (RefusingPane const pane : panes) {
+        for (Ending const way : ways) {
+            for (bool const otherModified : {true, false}) {
+                SCOPED_TRACE(std::string(refusingPaneName(pane)) + ", then " + endingName(way) +
+                             (otherModified ? ", the other project modified" : ", the other project saved"));
+                if (!isOpen(m_other)) {
+                    ProjectManager other;
+                    other.m_title = "Other";
+                    other.createBlankStorepoint("Storepoint 1", true);
+                    ASSERT_NO_FATAL_FAILURE(openOther(other));
+                    // The other project comes first again, as if opened before this one.
+                    wxGetApp().m_docManager->RemoveDocument(m_document);
+                    wxGetApp().m_docManager->AddDocument(m_document);
+                    m_view->m_frame->Activate();
+                    realinput::focusTopLevel(m_view->m_frame);
+                    realinput::settle();
+                }
+                m_other->Modify(otherModified);
+                m_document->Modify(true);
+                ASSERT_EQ(wxGetApp().m_docManager->GetDocumentsVector().front(), m_other);
+                ASSERT_EQ(shown(), m_document);
+                ASSERT_NO_FATAL_FAILURE(typeRefused(pane));
+                std::vector<double> const before = held();
+                m_messages.clear();
+
+                end(way);
+
+                ASSERT_TRUE(isOpen(m_document)) << "the project with the typing closed";
+                EXPECT_TRUE(isOpen(m_other)) << "the other project closed";
+                EXPECT_EQ(m_messages.size(), 1u)
+                    << (m_messages.empty() ? "nothing was said" : m_messages.back().utf8_string());
+                for (wxString const& said : m_messages)
+                    EXPECT_FALSE(said.StartsWith("Save Changes?")) << "asked: " << said.utf8_string();
+                EXPECT_EQ(shown(), m_document) << "the window switched to the other project";
+                EXPECT_EQ(isOpen(m_other) && m_other->IsModified(), otherModified);
+                EXPECT_EQ(held(), before) << "something of the refused typing was stored";
+                ASSERT_NO_FATAL_FAILURE(expectKeptInItsField(pane));
+
+                giveUp(pane);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// Each pane's refused typing, then the other project's tab brought to the front and this one's again, as the
+// user looks something up there: the pane says nothing as it loses the keyboard and keeps its typing; the
+// project's next step (File > Save) says the refusal once, in front of it.
+TEST_F(QuitWithRefusedTypingJourney, ATabSwitchLeavesTheTypingWhereItWasTypedForTheProjectsNextStep)
+{
+    auto* const otherView = dynamic_cast<ProjectView*>(m_other->GetFirstView());
+    ASSERT_NE(otherView, nullptr);
+    RefusingPane const panes[] = {RefusingPane::UserDefinedFields, RefusingPane::Successors,
+                                  RefusingPane::Resources, RefusingPane::ActivityEditor};
+    for (RefusingPane const pane : panes) {
+        SCOPED_TRACE(refusingPaneName(pane));
+        ASSERT_NO_FATAL_FAILURE(typeRefused(pane));
+        std::vector<double> const before = held();
+        m_messages.clear();
+
+        otherView->m_frame->Activate();
+        realinput::settle();
+        EXPECT_EQ(shown(), m_other);
+        EXPECT_TRUE(m_messages.empty())
+            << "said as the pane lost the keyboard: " << m_messages.front().utf8_string();
+        m_view->m_frame->Activate();
+        realinput::focusTopLevel(m_view->m_frame);
+        realinput::settle();
+        ASSERT_EQ(shown(), m_document);
+        wxTextCtrl* const field = refusedField(pane);
+        ASSERT_NE(field, nullptr) << "the typing was dropped";
+        EXPECT_EQ(field->GetValue(), refusedTyping(pane)) << "the refused text is gone";
+        EXPECT_EQ(held(), before);
+        EXPECT_TRUE(m_messages.empty()) << m_messages.front().utf8_string();
+
+        journey::command(m_view, wxID_SAVE);
+        realinput::settle();
+        EXPECT_EQ(m_messages.size(), 1u)
+            << (m_messages.empty() ? "nothing was said" : m_messages.back().utf8_string());
+        EXPECT_EQ(held(), before);
+        giveUp(pane);
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 } // namespace

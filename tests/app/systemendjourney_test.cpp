@@ -5,7 +5,8 @@
 //   for its answer, and a display that goes away: the program keeps copies of the unsaved work, lets go of
 //   its locks and ends, and the next start offers the copies;
 // - typing left in the Activity Editor and the fields pane at kill -TERM is kept in the copy, also when the
-//   project was otherwise saved, and typing that cannot be entered does not hold up the end;
+//   project was otherwise saved, and typing that cannot be entered does not hold up the end: what can be
+//   entered of it is entered field by field, and the next start names the rest;
 // - a program killed with SIGKILL whose parent has not reaped it yet is gone: its copy is offered and its
 //   lock is stale;
 // - a project recovered at a start on its file is not opened a second time, and a file open in this program
@@ -46,6 +47,7 @@
 #include "app/quorvalapp.h"
 #include "childapp.h"
 #include "commands/activitymanipcommand.h"
+#include "controls/datefield.h"
 #include "document/filelocked.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
@@ -74,6 +76,8 @@ char const* const kSecondEdit = "Second edit before the end";
 // without Enter.
 char const* const kTypedDescription = "Typed before the end";
 char const* const kTypedContract = "C-300";
+// A Start the Activity Editor refuses: no such month.
+char const* const kRefusedStart = "13/45/2025";
 
 // ---- The children: the real application object started as the program starts it.
 
@@ -192,17 +196,28 @@ int typeChild(char* program)
     wxPropertyGrid* const grid = view->userDefinedFieldsPane()->m_grid;
     auto const openCell = [grid] { return dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()); };
     std::string const typing = setting("QUORVAL_END_TYPING");
-    if (typing == "description and field") {
+    if (typing == "description and field" || typing == "description and refused start") {
         wxTextCtrl* const description = view->m_editActivity->m_description;
         realinput::click(description);
         if (!realinput::focus(description))
             return 6;
         realinput::press('a', wxMOD_CONTROL);
         realinput::type(kTypedDescription);
-        if (!realinput::clickGridValue(grid, "Contract no"))
-            return 7;
-        realinput::type(kTypedContract);
         note("typed", "description: " + description->GetValue().utf8_string() + "\n");
+        if (typing == "description and field") {
+            if (!realinput::clickGridValue(grid, "Contract no"))
+                return 7;
+            realinput::type(kTypedContract);
+        } else {
+            // A Start the editor refuses beside the description.
+            wxTextCtrl* const start = view->m_editActivity->m_start->entry();
+            realinput::click(start);
+            if (!realinput::focus(start))
+                return 8;
+            realinput::press('a', wxMOD_CONTROL);
+            realinput::type(kRefusedStart);
+            note("typed", "start: " + start->GetValue().utf8_string() + "\n");
+        }
     } else if (typing == "refused amount") {
         if (!realinput::clickGridValue(grid, "Estimate"))
             return 7;
@@ -570,6 +585,8 @@ struct TypingLeft {
     bool edited;
     // What the copy the next start offers holds; none offered when the description is empty.
     Held kept;
+    // The words the next start names the typing it could not enter with; none when all was entered.
+    std::vector<std::string> notEntered = {};
 };
 
 void PrintTo(TypingLeft const& left, std::ostream* out)
@@ -610,6 +627,9 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
     if (std::string(left.typing) == "description and field") {
         ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
         ASSERT_EQ(valueOf(typed, "cell: "), kTypedContract) << typed;
+    } else if (std::string(left.typing) == "description and refused start") {
+        ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
+        ASSERT_EQ(valueOf(typed, "start: "), kRefusedStart) << typed;
     } else {
         ASSERT_EQ(valueOf(typed, "cell: "), "12-3") << typed;
     }
@@ -627,23 +647,43 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
     ASSERT_EQ(offered.size(), 1u) << "no copy was offered\n" << readFile(m_folder + "/messages");
     EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos) << offered.front();
     EXPECT_EQ(heldIn(offeredCopy(offered.front())), left.kept) << offered.front();
+    // What could not be entered is named, once, with its project, activity, field and text.
+    std::vector<std::string> const named = messages("Typing Not Entered");
+    if (left.notEntered.empty()) {
+        EXPECT_TRUE(named.empty()) << named.front();
+    } else {
+        ASSERT_EQ(named.size(), 1u) << "nothing named what could not be entered\n"
+                                    << readFile(m_folder + "/messages");
+        for (std::string const& words : left.notEntered)
+            EXPECT_NE(named.front().find(words), std::string::npos) << words << " in " << named.front();
+    }
     // The project's file is as the user last saved it.
     EXPECT_EQ(heldIn(m_folder + "/Plan.qvx"), (Held{"", "", 41000000}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Left, TypingAtTheEnd,
-    ::testing::Values(TypingLeft{"in the Activity Editor and the fields pane of a saved project",
-                                 "description and field", false,
-                                 Held{kTypedDescription, kTypedContract, 41000000}},
-                      TypingLeft{"in the Activity Editor and the fields pane of an edited project",
-                                 "description and field", true,
-                                 Held{kTypedDescription, kTypedContract, 41000000}},
-                      TypingLeft{"an amount that cannot be entered, in an edited project", "refused amount",
-                                 true, Held{kFirstEdit, "", 41000000}}),
+    ::testing::Values(
+        TypingLeft{"in the Activity Editor and the fields pane of a saved project", "description and field",
+                   false, Held{kTypedDescription, kTypedContract, 41000000}},
+        TypingLeft{"in the Activity Editor and the fields pane of an edited project", "description and field",
+                   true, Held{kTypedDescription, kTypedContract, 41000000}},
+        TypingLeft{"an amount that cannot be entered, in an edited project",
+                   "refused amount",
+                   true,
+                   Held{kFirstEdit, "", 41000000},
+                   {"Plan", "P100", "Estimate", "12-3"}},
+        TypingLeft{"a description beside a Start the Activity Editor refuses, in a saved project",
+                   "description and refused start",
+                   false,
+                   Held{kTypedDescription, "", 41000000},
+                   {"Plan", "P100", "Start", kRefusedStart}}),
     [](::testing::TestParamInfo<TypingLeft> const& info) {
+        std::string const typing = info.param.typing;
         return std::string(info.param.edited ? "Edited" : "Saved") +
-               (std::string(info.param.typing) == "refused amount" ? "RefusedAmount" : "DescriptionAndField");
+               (typing == "refused amount"                  ? "RefusedAmount"
+                : typing == "description and refused start" ? "DescriptionAndRefusedStart"
+                                                            : "DescriptionAndField");
     });
 
 // The state of a process as the system tells it: 'R', 'S', 'Z' ...; 0 when there is no such process.
