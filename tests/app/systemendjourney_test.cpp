@@ -5,8 +5,8 @@
 //   for its answer, and a display that goes away: the program keeps copies of the unsaved work, lets go of
 //   its locks and ends, and the next start offers the copies;
 // - typing left in the Activity Editor and the fields pane at kill -TERM is kept in the copy, also when the
-//   project was otherwise saved, and typing that cannot be entered does not hold up the end: what can be
-//   entered of it is entered field by field, and the next start names the rest;
+//   project was otherwise saved, and typing that cannot be entered (there or in the Successors pane) does not
+//   hold up the end: what can be entered of it is entered field by field, and the next start names the rest;
 // - a program killed with SIGKILL whose parent has not reaped it yet is gone: its copy is offered and its
 //   lock is stale;
 // - a project recovered at a start on its file is not opened a second time, and a file open in this program
@@ -53,8 +53,10 @@
 #include "document/projectdocument.h"
 #include "editing/editactivity.h"
 #include "editing/edituserdefinedfields.h"
+#include "editing/predsuccpanel.h"
 #include "journeysupport.h"
 #include "layout/layout.h"
+#include "model/relationship.h"
 #include "model/userdefined.h"
 #include "model/userdefinedlibrary.h"
 #include "realinput.h"
@@ -78,6 +80,8 @@ char const* const kTypedDescription = "Typed before the end";
 char const* const kTypedContract = "C-300";
 // A Start the Activity Editor refuses: no such month.
 char const* const kRefusedStart = "13/45/2025";
+// A lag the Successors pane refuses: no whole number.
+char const* const kRefusedLag = "2.5";
 
 // ---- The children: the real application object started as the program starts it.
 
@@ -166,8 +170,9 @@ int workChild(char* program)
 // Opens the project (edited once by a command when QUORVAL_END_EDITED is set) on a display of its own and
 // types into its panes as the user does, key by key, leaving the typing without Enter: with
 // QUORVAL_END_TYPING "description and field" a description in the Activity Editor and then a Contract no in
-// the User Defined Fields pane, with "refused amount" a text that is no amount in the Estimate. Writes down
-// what the fields hold, and runs until its end comes.
+// the User Defined Fields pane, with "refused amount" a text that is no amount in the Estimate, with
+// "refused lag" a lag that is no whole number in the Successors pane's row of P110. Writes down what the
+// fields hold, and runs until its end comes.
 int typeChild(char* program)
 {
     ChildApplication application(program);
@@ -184,18 +189,20 @@ int typeChild(char* program)
     auto* const view = dynamic_cast<ProjectView*>(document->GetFirstView());
     if (view == nullptr || view->m_editActivity == nullptr || view->userDefinedFieldsPane() == nullptr)
         return 5;
-    // View > User Defined Fields.
+    // View > User Defined Fields (and View > Successors).
     if (!view->userDefinedFieldsPane()->IsShownOnScreen()) {
         wxCommandEvent show(wxEVT_MENU, 1075);
         show.SetEventObject(view->m_frame);
         view->m_frame->ProcessWindowEvent(show);
     }
+    std::string const typing = setting("QUORVAL_END_TYPING");
+    if (typing == "refused lag")
+        journey::showPanes(view, {pane_successors});
     realinput::focusTopLevel(view->m_frame);
     journey::pick(view, "P100");
     realinput::settle();
     wxPropertyGrid* const grid = view->userDefinedFieldsPane()->m_grid;
     auto const openCell = [grid] { return dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()); };
-    std::string const typing = setting("QUORVAL_END_TYPING");
     if (typing == "description and field" || typing == "description and refused start") {
         wxTextCtrl* const description = view->m_editActivity->m_description;
         realinput::click(description);
@@ -223,6 +230,16 @@ int typeChild(char* program)
             return 7;
         realinput::press('a', wxMOD_CONTROL);
         realinput::type("12-3");
+    } else if (typing == "refused lag") {
+        wxGrid* const successors = view->successorsPanel()->m_grid;
+        if (successors->GetNumberRows() < 2 || successors->GetCellValue(0, PredSuccPanel::COL_ID) != "P110")
+            return 7;
+        successors->MakeCellVisible(0, PredSuccPanel::COL_LAG);
+        realinput::settle();
+        realinput::clickAt(journey::gridCell(successors, 0, PredSuccPanel::COL_LAG));
+        realinput::type(kRefusedLag);
+        wxTextCtrl const* const lag = journey::openCellText(successors);
+        note("typed", "lag: " + (lag != nullptr ? lag->GetValue().utf8_string() : "(none)") + "\n");
     } else {
         return 2;
     }
@@ -516,7 +533,7 @@ TEST_F(SystemEndJourney, ALostDisplayKeepsTheUnsavedWork)
 }
 
 // The project Plan with the fields the user types into: Contract no (a text) and Estimate (an amount, 41,000
-// on P100).
+// on P100), and P110 a successor of P100.
 void writePlanWithFields(std::string const& path)
 {
     ProjectManager project;
@@ -533,6 +550,10 @@ void writePlanWithFields(std::string const& path)
     first.setUserDefinedData(estimate.id(), UserDefinedValue(currency_t(41000000)));
     activities.createActivity(first);
     activities.createActivity(Activity("P110", schedule::Days));
+    activities.createRelationship(
+        Relationship(*activities.getActivityPtr("P100"), *activities.getActivityPtr("P110"),
+                     Relationship::FinishToStart),
+        false);
     ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(path), false));
 }
 
@@ -630,6 +651,8 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
     } else if (std::string(left.typing) == "description and refused start") {
         ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
         ASSERT_EQ(valueOf(typed, "start: "), kRefusedStart) << typed;
+    } else if (std::string(left.typing) == "refused lag") {
+        ASSERT_EQ(valueOf(typed, "lag: "), kRefusedLag) << typed;
     } else {
         ASSERT_EQ(valueOf(typed, "cell: "), "12-3") << typed;
     }
@@ -644,9 +667,13 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
 
     ASSERT_EQ(start({"QUORVAL_END_RECOVER=no"}), 0);
     std::vector<std::string> const offered = messages("Recover Projects");
-    ASSERT_EQ(offered.size(), 1u) << "no copy was offered\n" << readFile(m_folder + "/messages");
-    EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos) << offered.front();
-    EXPECT_EQ(heldIn(offeredCopy(offered.front())), left.kept) << offered.front();
+    if (left.kept.description.empty()) {
+        EXPECT_TRUE(offered.empty()) << offered.front();
+    } else {
+        ASSERT_EQ(offered.size(), 1u) << "no copy was offered\n" << readFile(m_folder + "/messages");
+        EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos) << offered.front();
+        EXPECT_EQ(heldIn(offeredCopy(offered.front())), left.kept) << offered.front();
+    }
     // What could not be entered is named, once, with its project, activity, field and text.
     std::vector<std::string> const named = messages("Typing Not Entered");
     if (left.notEntered.empty()) {
@@ -677,12 +704,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "description and refused start",
                    false,
                    Held{kTypedDescription, "", 41000000},
-                   {"Plan", "P100", "Start", kRefusedStart}}),
+                   {"Plan", "P100", "Start", kRefusedStart}},
+        TypingLeft{"a lag the Successors pane refuses, in a saved project",
+                   "refused lag",
+                   false,
+                   Held{"", "", 41000000},
+                   {"Plan", "P100", "Successors: Lag", kRefusedLag}}),
     [](::testing::TestParamInfo<TypingLeft> const& info) {
         std::string const typing = info.param.typing;
         return std::string(info.param.edited ? "Edited" : "Saved") +
                (typing == "refused amount"                  ? "RefusedAmount"
                 : typing == "description and refused start" ? "DescriptionAndRefusedStart"
+                : typing == "refused lag"                   ? "RefusedLag"
                                                             : "DescriptionAndField");
     });
 
