@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/textentry.h>
 #include <wx/valtext.h>
 
 #include "columns/datecolumns.h"
@@ -456,6 +457,27 @@ TypingEntry PredSuccPanel::enterTyping()
     m_typingRefused = false;
     m_grid->DisableCellEditControl();
     return m_typingRefused ? TypingEntry::Refused : TypingEntry::Entered;
+}
+
+TypingEntry PredSuccPanel::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
+{
+    if (m_grid == nullptr || !m_grid->IsCellEditControlEnabled())
+        return TypingEntry::NothingPending;
+    int const col = m_grid->GetGridCursorCol();
+    wxString typed;
+    if (wxGridCellEditor* const editor = m_grid->GetCellEditor(m_grid->GetGridCursorRow(), col)) {
+        if (auto const* const text = dynamic_cast<wxTextEntry const*>(editor->GetControl()))
+            typed = text->GetValue();
+        editor->DecRef();
+    }
+    wxString const activity = m_subjectId;
+    TypingEntry const entry = enterTyping();
+    if (entry == TypingEntry::Refused)
+        leftOut.push_back({activity,
+                           wxString::Format("%s: %s", m_predecessors ? _("Predecessors") : _("Successors"),
+                                            m_grid->GetColLabelValue(col)),
+                           typed});
+    return entry;
 }
 
 void PredSuccPanel::OnCellChange(wxGridEvent& event)

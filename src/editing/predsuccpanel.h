@@ -62,6 +62,8 @@ public:
     // are about to show another activity, said once they have), and the cell's editor opens again holding
     // the text.
     TypingEntry enterTyping() override;
+    // As enterTyping; a refused cell is added to `leftOut` with the pane's and the column's name.
+    TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
     // The grid's calls after the event they came from; among them the close of a cell's editor that the
     // keyboard has left, which goes to the view instead.
     void onGridCallAfter(wxAsyncMethodCallEvent& event);

@@ -431,6 +431,33 @@ TypingEntry AssignResources::enterTyping()
     return apply() ? TypingEntry::Entered : TypingEntry::Refused;
 }
 
+TypingEntry AssignResources::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
+{
+    // The figures that do not read, read before the commit refuses them.
+    std::vector<TypingLeftOut> refused;
+    Activity const* const focused = focusedActivity();
+    for (unsigned index = 0; m_modified && index < m_rows->rowCount(); ++index) {
+        FieldListCtrl::Row const* const row = m_rows->row(m_rows->rowIndexId(index));
+        auto const* const data = boost::any_cast<RowData>(&row->userData());
+        if (data == nullptr || !std::get<2>(*data) || buildFromRow(*row))
+            continue;
+        FixedFieldCtrl* const total = totalControl(*row);
+        FixedFieldCtrl* const daily = dailyControl(*row);
+        bool const totalFixed = total != nullptr && total->isFixed();
+        FixedFieldCtrl* const fixed = totalFixed ? total : daily != nullptr && daily->isFixed() ? daily : nullptr;
+        if (fixed == nullptr)
+            continue;
+        refused.push_back({focused != nullptr ? focused->getId() : wxString(),
+                           wxString::Format(_("Resources: %s, %s"), std::get<0>(*data).resource()->getName(),
+                                            totalFixed ? TotalColumn : DailyColumn),
+                           fixed->text()->GetValue()});
+    }
+    TypingEntry const entry = enterTyping();
+    if (entry == TypingEntry::Refused)
+        leftOut.insert(leftOut.end(), refused.begin(), refused.end());
+    return entry;
+}
+
 bool AssignResources::apply()
 {
     if (!m_modified)

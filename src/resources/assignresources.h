@@ -66,6 +66,8 @@ public:
     void syncFromData() override;
     wxWindow* window() override { return this; }
     TypingEntry enterTyping() override;
+    // As enterTyping; each figure that does not read is added to `leftOut`, named by its resource and column.
+    TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
     // Submits the pending changes as one command; false when nothing was pending or a figure does not read
     // (the user is told and the changes stay pending).
     bool apply();
