@@ -110,7 +110,7 @@ std::optional<std::time_t> writtenAt(wxString const& path)
     return written ? std::optional<std::time_t>(written->tv_sec) : std::nullopt;
 }
 
-bool before(timespec const& one, timespec const& other)
+bool writtenEarlier(timespec const& one, timespec const& other)
 {
     return one.tv_sec != other.tv_sec ? one.tv_sec < other.tv_sec : one.tv_nsec < other.tv_nsec;
 }
@@ -379,7 +379,7 @@ void AutoSaveTimer::releaseDeclinedCopies(wxDocument const* document)
     ::clock_gettime(CLOCK_REALTIME, &now);
     // A file dated after this clock's now (written on a machine whose clock is ahead, or touched by a sync
     // client) tells nothing of which copies hold work older than its own.
-    if (!file || before(now, *file)) {
+    if (!file || writtenEarlier(now, *file)) {
         LOG(INFO) << "Keeping the declined copies of '" << project->GetFilename().utf8_string()
                   << "': its file's date tells nothing of them";
         return;
@@ -387,7 +387,7 @@ void AutoSaveTimer::releaseDeclinedCopies(wxDocument const* document)
     std::vector<wxString> outdated;
     for (wxString const& copy : m_declined(copynames::autoSaveName(*project))) {
         std::optional<timespec> const written = lastWritten(copy);
-        if (written && before(*written, *file))
+        if (written && writtenEarlier(*written, *file))
             outdated.push_back(copy);
     }
     removeCopies(outdated, nullptr, "declined at a start: its project's file is newer");
