@@ -197,6 +197,10 @@ bool QuorvalApp::OnInit()
     // The record of this run follows the open projects, their unsaved changes and their newest copies.
     m_autoSaveTimer.setAfterRun([this] { keepRunningRecord(); });
     m_autoSaveTimer.setStillNamed([] { return copiesRecordsStillName(crashFolder()); });
+    // The copies the user declined at a start, and their records, go once the project's file outdates them.
+    m_autoSaveTimer.setDeclined(
+        [](wxString const& name) { return offeredCopiesOf(crashFolder(), autoSaveFolder(), name); },
+        [] { removeSpentRecords(crashFolder()); });
     Bind(wxEVT_IDLE, &QuorvalApp::onIdle, this);
     installManageDialogs();
     manage_help() = helpOpener();
