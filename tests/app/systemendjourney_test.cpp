@@ -5,9 +5,10 @@
 //   for its answer, and a display that goes away: the program keeps copies of the unsaved work, lets go of
 //   its locks and ends, and the next start offers the copies;
 // - typing left in the Activity Editor and the fields pane at kill -TERM is kept in the copy, also when the
-//   project was otherwise saved, and typing that cannot be entered (there or in the Successors pane) does not
-//   hold up the end: what can be entered of it is entered field by field, and the next start names the rest;
-//   the same when the end comes while Quit's walk says a refusal in its box, with one project open or two;
+//   project was otherwise saved, and typing that cannot be entered (there or in the Successors pane, a
+//   duration that does not read or that the calendar cannot count) does not hold up the end: what can be
+//   entered of it is entered field by field, and the next start names the rest; the same when the end comes
+//   while Quit's walk says a refusal in its box, with one project open or two;
 // - a program killed with SIGKILL whose parent has not reaped it yet is gone: its copy is offered and its
 //   lock is stale;
 // - a project recovered at a start on its file is not opened a second time, and a file open in this program
@@ -84,8 +85,9 @@ char const* const kTypedContract = "C-300";
 char const* const kRefusedStart = "13/45/2025";
 // A lag the Successors pane refuses: no whole number.
 char const* const kRefusedLag = "2.5";
-// An Original Duration the Activity Editor refuses: no whole number.
+// Original Durations the Activity Editor refuses: no whole number, and more days than the calendar can count.
 char const* const kRefusedDuration = "4.5";
+char const* const kUncountableDuration = "99999999";
 // What the user types into the other project's Activity Editor, when two are open.
 char const* const kOtherDescription = "Typed in the other project";
 
@@ -199,9 +201,10 @@ bool typeOver(wxTextCtrl* field, char const* text)
 // types into its panes as the user does, key by key, leaving the typing without Enter: with
 // QUORVAL_END_TYPING "description and field" a description in the Activity Editor and then a Contract no in
 // the User Defined Fields pane, with "refused amount" a text that is no amount in the Estimate, with
-// "refused lag" a lag that is no whole number in the Successors pane's row of P110; with "description and
-// refused duration, then quit" a description and an Original Duration that does not read, and then Ctrl+Q,
-// whose refusal box stays up. With QUORVAL_END_OTHER set, the project Other is open first
+// "refused lag" a lag that is no whole number in the Successors pane's row of P110, with "description and
+// uncountable duration" a description and an Original Duration the calendar cannot count; with "description
+// and refused duration, then quit" a description and an Original Duration that does not read, and then
+// Ctrl+Q, whose refusal box stays up. With QUORVAL_END_OTHER set, the project Other is open first
 // and a description typed into its Activity Editor. Writes down what the fields hold, and runs until its end
 // comes.
 int typeChild(char* program)
@@ -252,7 +255,8 @@ int typeChild(char* program)
     auto const openCell = [grid] { return dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()); };
     EditActivity* const editor = view->m_editActivity;
     bool const quits = typing == "description and refused duration, then quit";
-    if (typing == "description and field" || typing == "description and refused start" || quits) {
+    if (typing == "description and field" || typing == "description and refused start" ||
+        typing == "description and uncountable duration" || quits) {
         if (!typeOver(editor->m_description, kTypedDescription))
             return 6;
         note("typed", "description: " + editor->m_description->GetValue().utf8_string() + "\n");
@@ -267,7 +271,7 @@ int typeChild(char* program)
                 return 8;
             note("typed", "start: " + start->GetValue().utf8_string() + "\n");
         } else {
-            if (!typeOver(editor->m_originalDuration, kRefusedDuration))
+            if (!typeOver(editor->m_originalDuration, quits ? kRefusedDuration : kUncountableDuration))
                 return 8;
             note("typed", "duration: " + editor->m_originalDuration->GetValue().utf8_string() + "\n");
         }
@@ -718,6 +722,9 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
     } else if (typing == "description and refused start") {
         ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
         ASSERT_EQ(valueOf(typed, "start: "), kRefusedStart) << typed;
+    } else if (typing == "description and uncountable duration") {
+        ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
+        ASSERT_EQ(valueOf(typed, "duration: "), kUncountableDuration) << typed;
     } else if (typing == "description and refused duration, then quit") {
         ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
         ASSERT_EQ(valueOf(typed, "duration: "), kRefusedDuration) << typed;
@@ -800,6 +807,11 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    Held{"", "", 41000000},
                    {"Plan", "P100", "Successors: Lag", kRefusedLag}},
+        TypingLeft{"a description beside an Original Duration the calendar cannot count",
+                   "description and uncountable duration",
+                   false,
+                   Held{kTypedDescription, "", 41000000},
+                   {"Plan.qvx: activity P100, Original Duration: \"99999999\""}},
         TypingLeft{"kill -TERM while Quit's box refuses an Original Duration beside a description",
                    "description and refused duration, then quit",
                    false,
@@ -827,6 +839,7 @@ INSTANTIATE_TEST_SUITE_P(
                (typing == "refused amount"                                ? "RefusedAmount"
                 : typing == "description and refused start"               ? "DescriptionAndRefusedStart"
                 : typing == "refused lag"                                 ? "RefusedLag"
+                : typing == "description and uncountable duration"        ? "DescriptionAndUncountableDuration"
                 : typing == "description and refused duration, then quit" ? "RefusedDurationUnderQuitsBox"
                                                                           : "DescriptionAndField") +
                end + (info.param.otherKept.description.empty() ? "" : "WithAnotherProject");
