@@ -5,10 +5,11 @@
 //   for its answer, and a display that goes away: the program keeps copies of the unsaved work, lets go of
 //   its locks and ends, and the next start offers the copies;
 // - typing left in the Activity Editor and the fields pane at kill -TERM is kept in the copy, also when the
-//   project was otherwise saved, and typing that cannot be entered (there or in the Successors pane, a
-//   duration that does not read or that the calendar cannot count) does not hold up the end: what can be
-//   entered of it is entered field by field, and the next start names the rest; the same when the end comes
-//   while Quit's walk says a refusal in its box, with one project open or two;
+//   project was otherwise saved, and typing that cannot be entered (there, in the Successors pane or in the
+//   Resources pane, a duration that does not read or that the calendar cannot count) does not hold up the
+//   end: what can be entered of it is entered field by field and row by row, and the next start names the
+//   rest; the same when the end comes while Quit's walk says a refusal in its box, with one project open or
+//   two;
 // - a program killed with SIGKILL whose parent has not reaped it yet is gone: its copy is offered and its
 //   lock is stale;
 // - a project recovered at a start on its file is not opened a second time, and a file open in this program
@@ -29,7 +30,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <locale>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -43,6 +46,7 @@
 #include <wx/filename.h>
 #include <wx/modalhook.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -60,12 +64,16 @@
 #include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/relationship.h"
+#include "model/resources.h"
 #include "model/userdefined.h"
 #include "model/userdefinedlibrary.h"
 #include "realinput.h"
+#include "resources/assignresources.h"
+#include "resources/fixedfieldctrl.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
 #include "view/customchildframe.h"
+#include "view/dockmanager.h"
 #include "view/panes.h"
 #include "view/projectview.h"
 
@@ -90,6 +98,10 @@ char const* const kRefusedDuration = "4.5";
 char const* const kUncountableDuration = "99999999";
 // What the user types into the other project's Activity Editor, when two are open.
 char const* const kOtherDescription = "Typed in the other project";
+// The Totals the user types into the Resources pane for Crew (16 hours before) and Crane (8): one that reads,
+// one that does not.
+char const* const kCrewTotal = "24";
+char const* const kCraneTotal = "-1";
 
 // ---- The children: the real application object started as the program starts it.
 
@@ -197,14 +209,30 @@ bool typeOver(wxTextCtrl* field, char const* text)
     return true;
 }
 
+// The Total field of the Resources pane's row of that resource; null when the pane lists none such.
+wxTextCtrl* resourceTotal(ProjectView* view, wxString const& resource)
+{
+    auto* const pane = dynamic_cast<AssignResources*>(view->dockManager().GetPane(pane_resources).window);
+    FieldListCtrl* const rows = pane != nullptr ? pane->rows() : nullptr;
+    for (unsigned index = 0; rows != nullptr && index < rows->rowCount(); ++index) {
+        FieldListCtrl::Row const& row = *rows->row(rows->rowIndexId(index));
+        auto const* const name =
+            dynamic_cast<wxStaticText const*>(row.control(AssignResources::ResourceColumn));
+        if (name != nullptr && name->GetLabel() == resource)
+            return pane->totalControl(row)->text();
+    }
+    return nullptr;
+}
+
 // Opens the project (edited once by a command when QUORVAL_END_EDITED is set) on a display of its own and
 // types into its panes as the user does, key by key, leaving the typing without Enter: with
 // QUORVAL_END_TYPING "description and field" a description in the Activity Editor and then a Contract no in
 // the User Defined Fields pane, with "refused amount" a text that is no amount in the Estimate, with
 // "refused lag" a lag that is no whole number in the Successors pane's row of P110, with "description and
-// uncountable duration" a description and an Original Duration the calendar cannot count; with "description
-// and refused duration, then quit" a description and an Original Duration that does not read, and then
-// Ctrl+Q, whose refusal box stays up. With QUORVAL_END_OTHER set, the project Other is open first
+// uncountable duration" a description and an Original Duration the calendar cannot count, with "resource
+// totals" a Total that reads for Crew and one that does not for Crane in the Resources pane; with
+// "description and refused duration, then quit" a description and an Original Duration that does not read,
+// and then Ctrl+Q, whose refusal box stays up. With QUORVAL_END_OTHER set, the project Other is open first
 // and a description typed into its Activity Editor. Writes down what the fields hold, and runs until its end
 // comes.
 int typeChild(char* program)
@@ -239,7 +267,7 @@ int typeChild(char* program)
     auto* const view = dynamic_cast<ProjectView*>(document->GetFirstView());
     if (view == nullptr || view->m_editActivity == nullptr || view->userDefinedFieldsPane() == nullptr)
         return 5;
-    // View > User Defined Fields (and View > Successors).
+    // View > User Defined Fields (and View > Successors, View > Resources).
     if (!view->userDefinedFieldsPane()->IsShownOnScreen()) {
         wxCommandEvent show(wxEVT_MENU, 1075);
         show.SetEventObject(view->m_frame);
@@ -248,6 +276,8 @@ int typeChild(char* program)
     std::string const typing = setting("QUORVAL_END_TYPING");
     if (typing == "refused lag")
         journey::showPanes(view, {pane_successors});
+    if (typing == "resource totals")
+        journey::showPanes(view, {pane_resources});
     realinput::focusTopLevel(view->m_frame);
     journey::pick(view, "P100");
     realinput::settle();
@@ -290,6 +320,15 @@ int typeChild(char* program)
         realinput::type(kRefusedLag);
         wxTextCtrl const* const lag = journey::openCellText(successors);
         note("typed", "lag: " + (lag != nullptr ? lag->GetValue().utf8_string() : "(none)") + "\n");
+    } else if (typing == "resource totals") {
+        wxTextCtrl* const crew = resourceTotal(view, "Crew");
+        wxTextCtrl* const crane = resourceTotal(view, "Crane");
+        if (crew == nullptr || crane == nullptr)
+            return 7;
+        if (!typeOver(crew, kCrewTotal) || !typeOver(crane, kCraneTotal))
+            return 8;
+        note("typed", "crew: " + crew->GetValue().utf8_string() +
+                          "\ncrane: " + crane->GetValue().utf8_string() + "\n");
     } else {
         return 2;
     }
@@ -589,8 +628,9 @@ TEST_F(SystemEndJourney, ALostDisplayKeepsTheUnsavedWork)
 }
 
 // The project of that title with the fields the user types into: Contract no (a text) and Estimate (an
-// amount, 41,000 on P100), P100 of 10 days, and P110 a successor of P100.
-void writePlanWithFields(std::string const& path, char const* title = "Plan")
+// amount, 41,000 on P100), P100 of 10 days, and P110 a successor of P100; with `crews`, Crew works 16 hours
+// on P100 and Crane 8.
+void writePlanWithFields(std::string const& path, char const* title = "Plan", bool crews = false)
 {
     ProjectManager project;
     project.m_title = title;
@@ -612,24 +652,44 @@ void writePlanWithFields(std::string const& path, char const* title = "Plan")
         Relationship(*activities.getActivityPtr("P100"), *activities.getActivityPtr("P110"),
                      Relationship::FinishToStart),
         false);
+    if (crews) {
+        ASSERT_NO_FATAL_FAILURE(journey::assignCrew(activities, "P100"));
+        ResourceLibrary& resources = activities.resourceLibrary();
+        resources.addResource(std::make_shared<Resource>("Crane", Resource::Labor, "cranes", 1.0,
+                                                         schedule::Hours, 8.0, currency_t(0), currency_t(0)));
+        ASSERT_TRUE(resources.addAssignment(ResourceAssignment(*activities.getActivityPtr("P100"),
+                                                               resources["Crane"], ResourceAssignment::Total,
+                                                               8.0, ResourceAssignment::Start)));
+    }
     ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(path), false));
 }
 
-// What P100 holds in a project file: its description, Contract no and Estimate (in thousandths).
+// What P100 holds in a project file: its description, Contract no and Estimate (in thousandths), and its
+// resources with their figures in name order ("Crane 8, Crew 16").
 struct Held {
+    Held(std::string description = std::string(), std::string contract = std::string(),
+         std::int64_t estimate = -1, std::string resources = std::string())
+        : description(std::move(description)), contract(std::move(contract)), estimate(estimate),
+          resources(std::move(resources))
+    {
+    }
+
     std::string description;
     std::string contract;
-    std::int64_t estimate = -1;
+    std::int64_t estimate;
+    std::string resources;
 
     bool operator==(Held const& other) const
     {
-        return description == other.description && contract == other.contract && estimate == other.estimate;
+        return description == other.description && contract == other.contract && estimate == other.estimate &&
+               resources == other.resources;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, Held const& held)
 {
-    return out << "{\"" << held.description << "\", \"" << held.contract << "\", " << held.estimate << "}";
+    return out << "{\"" << held.description << "\", \"" << held.contract << "\", " << held.estimate << ", \""
+               << held.resources << "\"}";
 }
 
 Held heldIn(std::string const& path)
@@ -652,6 +712,16 @@ Held heldIn(std::string const& path)
         if (auto const* const amount = boost::get<currency_t>(&*value))
             held.estimate = amount->value();
     }
+    std::vector<std::string> resources;
+    for (ResourceAssignment const& assignment : activities.resourceLibrary().assignments(first)) {
+        std::ostringstream figure;
+        figure.imbue(std::locale::classic());
+        figure << assignment.resource()->getName().utf8_string() << " " << assignment.allocation();
+        resources.push_back(figure.str());
+    }
+    std::sort(resources.begin(), resources.end());
+    for (std::string const& resource : resources)
+        held.resources += (held.resources.empty() ? "" : ", ") + resource;
     return held;
 }
 
@@ -692,8 +762,9 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
     if (::access("/usr/bin/Xvfb", X_OK) != 0)
         GTEST_SKIP() << "no Xvfb installed (scripts/setup installs it)";
     std::string const typing = left.typing;
+    bool const crews = typing == "resource totals";
     bool const other = !left.otherKept.description.empty();
-    ASSERT_NO_FATAL_FAILURE(writePlanWithFields(m_folder + "/Plan.qvx"));
+    ASSERT_NO_FATAL_FAILURE(writePlanWithFields(m_folder + "/Plan.qvx", "Plan", crews));
     if (other) {
         ASSERT_NO_FATAL_FAILURE(writePlanWithFields(m_folder + "/Other.qvx", "Other"));
     }
@@ -730,6 +801,9 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
         ASSERT_EQ(valueOf(typed, "duration: "), kRefusedDuration) << typed;
     } else if (typing == "refused lag") {
         ASSERT_EQ(valueOf(typed, "lag: "), kRefusedLag) << typed;
+    } else if (typing == "resource totals") {
+        ASSERT_EQ(valueOf(typed, "crew: "), kCrewTotal) << typed;
+        ASSERT_EQ(valueOf(typed, "crane: "), kCraneTotal) << typed;
     } else {
         ASSERT_EQ(valueOf(typed, "cell: "), "12-3") << typed;
     }
@@ -754,7 +828,7 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
 
     ASSERT_EQ(start({"QUORVAL_END_RECOVER=no"}), 0);
     std::vector<std::string> const offered = messages("Recover Projects");
-    Held const saved{"", "", 41000000};
+    Held const saved{"", "", 41000000, crews ? "Crane 8, Crew 16" : ""};
     bool const copied = !(left.kept == saved);
     if (!copied && !other) {
         EXPECT_TRUE(offered.empty()) << offered.front();
@@ -812,6 +886,11 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    Held{kTypedDescription, "", 41000000},
                    {"Plan.qvx: activity P100, Original Duration: \"99999999\""}},
+        TypingLeft{"a Total that reads and one that does not in the Resources pane",
+                   "resource totals",
+                   false,
+                   Held{"", "", 41000000, "Crane 8, Crew 24"},
+                   {"Plan.qvx: activity P100, Resources: Crane, Total: \"-1\""}},
         TypingLeft{"kill -TERM while Quit's box refuses an Original Duration beside a description",
                    "description and refused duration, then quit",
                    false,
@@ -836,10 +915,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 : info.param.signal == SIGHUP ? "Hup"
                                                               : "SessionEnd";
         return std::string(info.param.edited ? "Edited" : "Saved") +
-               (typing == "refused amount"                                ? "RefusedAmount"
-                : typing == "description and refused start"               ? "DescriptionAndRefusedStart"
-                : typing == "refused lag"                                 ? "RefusedLag"
-                : typing == "description and uncountable duration"        ? "DescriptionAndUncountableDuration"
+               (typing == "refused amount"                         ? "RefusedAmount"
+                : typing == "description and refused start"        ? "DescriptionAndRefusedStart"
+                : typing == "refused lag"                          ? "RefusedLag"
+                : typing == "description and uncountable duration" ? "DescriptionAndUncountableDuration"
+                : typing == "resource totals"                      ? "ResourceTotals"
                 : typing == "description and refused duration, then quit" ? "RefusedDurationUnderQuitsBox"
                                                                           : "DescriptionAndField") +
                end + (info.param.otherKept.description.empty() ? "" : "WithAnotherProject");
