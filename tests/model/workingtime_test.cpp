@@ -88,4 +88,33 @@ TEST(WorkingTime, AConstraintDateIsOneTheCalendarCanPlaceTheWorkAt)
     }
 }
 
+TEST(WorkingTime, ADurationIsWorkTheCalendarCanCountFromTheStart)
+{
+    auto const fiveDay = weekly("5 Day", kWeekend);
+    auto const closed = weekly("Closed", kEveryDay);
+    pt::ptime const monday(gr::date(2027, 1, 4));
+    struct Case {
+        char const* what;
+        std::shared_ptr<schedule::Calendar> calendar;
+        pt::ptime start;
+        int days;
+        char const* problem; // a part of the reason; null when the work fits
+    } const cases[] = {
+        {"ten days", fiveDay, monday, 10, nullptr},
+        {"none", fiveDay, monday, 0, nullptr},
+        {"two thousand years of working days", fiveDay, monday, 520000, nullptr},
+        {"more working days than the years hold", fiveDay, monday, 99999999, "Calendar \"5 Day\""},
+        {"just past the last year", fiveDay, pt::ptime(gr::date(9999, 12, 20)), 30, "1400 to 9999"},
+        {"no date to start from", fiveDay, pt::ptime(), 99999999, nullptr},
+        {"no working time", closed, monday, 3, "no working time"},
+    };
+    for (Case const& c : cases) {
+        std::string const problem = work_span_problem(*c.calendar, c.start, BaseSpan(c.days, Days));
+        if (c.problem == nullptr)
+            EXPECT_EQ(problem, "") << c.what;
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
+    }
+}
+
 } // namespace
