@@ -30,6 +30,15 @@ std::vector<gr::greg_weekday> const kWeekend{gr::Saturday, gr::Sunday};
 std::vector<gr::greg_weekday> const kEveryDay{gr::Sunday,   gr::Monday, gr::Tuesday, gr::Wednesday,
                                               gr::Thursday, gr::Friday, gr::Saturday};
 
+// The reason holds the part expected, or is empty when none is.
+void expectProblem(std::string const& problem, char const* part, char const* what)
+{
+    if (part == nullptr)
+        EXPECT_EQ(problem, "") << what;
+    else
+        EXPECT_NE(problem.find(part), std::string::npos) << what << ": " << problem;
+}
+
 TEST(WorkingTime, ACalendarWithoutAnyWorkingDayHasNoWorkingTime)
 {
     pt::ptime const from(gr::date(2024, 1, 22));
@@ -79,13 +88,9 @@ TEST(WorkingTime, AConstraintDateIsOneTheCalendarCanPlaceTheWorkAt)
         {"a milestone on the last day", fiveDay, {StartNoEarlier, lastDay}, 0, nullptr},
         {"no working time", closed, {StartNoEarlier, pt::ptime(gr::date(2024, 2, 5))}, 3, "no working time"},
     };
-    for (Case const& c : cases) {
-        std::string const problem = constraint_date_problem(*c.calendar, c.constraint, BaseSpan(c.days, Days));
-        if (c.problem == nullptr)
-            EXPECT_EQ(problem, "") << c.what;
-        else
-            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
-    }
+    for (Case const& c : cases)
+        expectProblem(constraint_date_problem(*c.calendar, c.constraint, BaseSpan(c.days, Days)), c.problem,
+                      c.what);
 }
 
 TEST(WorkingTime, ADurationIsWorkTheCalendarCanCountFromTheStart)
@@ -108,13 +113,8 @@ TEST(WorkingTime, ADurationIsWorkTheCalendarCanCountFromTheStart)
         {"no date to start from", fiveDay, pt::ptime(), 99999999, nullptr},
         {"no working time", closed, monday, 3, "no working time"},
     };
-    for (Case const& c : cases) {
-        std::string const problem = work_span_problem(*c.calendar, c.start, BaseSpan(c.days, Days));
-        if (c.problem == nullptr)
-            EXPECT_EQ(problem, "") << c.what;
-        else
-            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
-    }
+    for (Case const& c : cases)
+        expectProblem(work_span_problem(*c.calendar, c.start, BaseSpan(c.days, Days)), c.problem, c.what);
 }
 
 } // namespace
