@@ -199,6 +199,10 @@ public:
     // Why the constraint's date, whole as typed, cannot be scheduled from (the calendar cannot place the
     // activity's work there); empty when it can.
     wxString constraintDateProblem() const;
+    // Why the duration typed into the field (Original or Remaining Duration), though it reads, cannot be
+    // scheduled: the calendar cannot count that much work from the activity's start; empty when it can, when
+    // the text does not read, and for the duration as loaded.
+    wxString durationProblem(wxTextCtrl const* field) const;
     bool calendarValid() const;
     bool costAccountValid() const;
     bool costValid() const;
