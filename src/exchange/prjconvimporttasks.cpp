@@ -151,13 +151,6 @@ std::string typeChange(Relationship::Type requested, Relationship::Type type)
            Relationship::typeToStringCode(type).utf8_string() + ")";
 }
 
-// Task 0 of a Microsoft Project file is the project's own summary row, not work of the project: an XML file
-// marks it by its ID alone; an MPX file writes it at outline level 0 (or without an outline level).
-bool projectSummaryRow(mpp::project_task const& task, bool xml)
-{
-    return task.id == 0 && (xml || task.outline_level.empty() || task.outline_level == "0");
-}
-
 qvlexch::WorkingTime const kElapsed = qvlexch::WorkingTime::of(86400, 7 * 86400, 30);
 
 char const* const kStartsMoved =
@@ -541,7 +534,7 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
                 continue;
             mpp::project_task& task = *entry.second;
             // The project's own summary task is not work of the project.
-            if (projectSummaryRow(task, isXml()))
+            if (qvlexch::projectSummaryRow(task, isXml()))
                 continue;
             boost::optional<std::string> const remainingTaken =
                 m_outline.isSummary(task.uid) ? boost::none : takeRemainingFromProgress(task);
