@@ -158,6 +158,9 @@ char const* const kStartsMoved =
     "schedule counts in whole days)";
 char const* const kFinishesMoved = "Finishes within or before the day's work, moved to the end of their day "
                                    "(the schedule counts in whole days)";
+char const* const kElapsedFinishesMoved =
+    "Finishes of elapsed time at or before the start of the day's work, moved to the end of the day before (the "
+    "schedule counts in whole days; their lengths stay as in the file)";
 
 } // namespace
 
@@ -741,8 +744,12 @@ void PrjconvImportHelper::noteTimesOfDay(mpp::project_task const& task, Activity
         !(elapsed && start >= working.dayFinish))
         m_notices.add(kStartsMoved, shown(start));
     std::int64_t const finish = timeOfDay(task.finish);
-    if (!Activity::isStartType(type) && finish != 0 && finish < working.dayFinish &&
-        !(elapsed && finish <= working.dayStart))
+    if (Activity::isStartType(type) || finish == 0)
+        return;
+    // An elapsed length that ends at or before the day's work begins ends, in whole days, the day before.
+    if (elapsed && finish <= working.dayStart)
+        m_notices.add(kElapsedFinishesMoved, shown(finish));
+    else if (finish < working.dayFinish)
         m_notices.add(kFinishesMoved, shown(finish));
 }
 

@@ -361,6 +361,51 @@ TEST_F(PrjconvImportTest, ElapsedFormatsKeepTheirLengthAroundTheClock)
     }
 }
 
+// The schedule counts whole days: an elapsed length that ends in the file at or before the day's work begins
+// (08:00 on the file's calendar) ends the day before, and is named so; one that ends within the day's work ends
+// with that day, as a working length does, and is named with those; one that ends with the day's work is not
+// named at all.
+TEST_F(PrjconvImportTest, ElapsedFinishesBeforeTheDaysWorkAreNamedAsEndingTheDayBefore)
+{
+    char const* const dayBefore = "Finishes of elapsed time at or before the start of the day's work, moved to the "
+                                  "end of the day before (the schedule counts in whole days; their lengths stay as "
+                                  "in the file): 1";
+    char const* const endOfDay = "Finishes within or before the day's work, moved to the end of their day (the "
+                                 "schedule counts in whole days): 1";
+    struct Case {
+        char const* format;
+        int startHour;
+        std::int64_t seconds;
+        int finishDay;
+        int finishHour;
+        char const* told;
+        schedule::BaseSpan length;
+    } const cases[] = {
+        {"8", 8, 24 * 3600, 5, 8, dayBefore, BaseSpan(1, schedule::Days)},
+        {"8", 8, 24 * 3600 - 2 * 3600, 5, 6, dayBefore, BaseSpan(22, schedule::Hours)},
+        {"6", 8, 28 * 3600, 5, 12, endOfDay, BaseSpan(28, schedule::Hours)},
+        {"8", 17, 24 * 3600, 5, 17, nullptr, BaseSpan(1, schedule::Days)},
+        {"7", 8, 12 * 3600, 5, 12, endOfDay, BaseSpan(12, schedule::Hours)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " to " + std::to_string(c.finishHour));
+        m_helper.reset();
+        m_project = std::make_unique<ProjectManager>();
+        SetUp();
+        m_file.tasks.clear();
+        m_file.extra_task_field_names = {"DurationFormat"};
+        auto task = addTask(m_file, 1, 1, "Cure", c.seconds);
+        task->extra_fields = {c.format};
+        task->start = importFileTime(2024, 3, 4, c.startHour);
+        task->finish = importFileTime(2024, 3, c.finishDay, c.finishHour);
+        ASSERT_TRUE(import(IMPORT_MSXML));
+        EXPECT_EQ(activity("1").getOriginalDuration(), c.length);
+        std::string const notice = m_helper->notices().text();
+        for (char const* kind : {dayBefore, endOfDay})
+            EXPECT_EQ(notice.find(kind) != std::string::npos, kind == c.told) << notice;
+    }
+}
+
 // A link whose lag is elapsed (LagFormat 8: elapsed days) keeps its days of the clock; it runs on its
 // successor's calendar, so where that calendar has time off the notice names the link.
 TEST_F(PrjconvImportTest, ElapsedLagsAreNamedWhereTheirSuccessorHasTimeOff)
