@@ -28,19 +28,19 @@ namespace qvlimp {
 
 namespace {
 
-// Of the extra task fields, the first six are looked at; those that hold the user's own texts become codes.
-std::size_t const kCodeFields = 6;
-
 wxString taskText(std::string const& utf8)
 {
     return wxString::FromUTF8(utf8);
 }
 
-bool isTextField(std::string const& name)
+// The number of a text field's name ("Text7" gives 7); 0 for any other name.
+int textFieldNumber(std::string const& name)
 {
-    if (name.size() < 5 || name.compare(0, 4, "Text") != 0)
-        return false;
-    return std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (name.size() < 5 || name.size() > 7 || name.compare(0, 4, "Text") != 0 || name[4] == '0')
+        return 0;
+    if (!std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return std::stoi(name.substr(4));
 }
 
 // A start-type date: the midnight that begins its day.
@@ -407,14 +407,42 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     if (constrained)
         activity.setConstraint(constraint);
 
-    std::size_t const fields =
-        std::min({kCodeFields, m_file->extra_task_field_names.size(), task.extra_fields.size()});
-    for (std::size_t i = 0; i < fields; ++i) {
-        std::string const& name = m_file->extra_task_field_names[i];
-        if (isTextField(name) && !task.extra_fields[i].empty())
-            m_codes[taskText(name)].insert(taskText(task.extra_fields[i]));
-    }
+    for (auto const& [name, value] : taskTexts(task))
+        m_codes[taskText(name)].insert(taskText(value));
     return activity;
+}
+
+std::vector<std::pair<std::string, std::string>> PrjconvConverters::taskTexts(mpp::project_task const& task) const
+{
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<std::string> const& names = m_file->extra_task_field_names;
+    for (std::size_t i = 0; i < names.size() && i < task.extra_fields.size(); ++i)
+        if (textFieldNumber(names[i]) != 0 && !task.extra_fields[i].empty())
+            texts.emplace_back(names[i], task.extra_fields[i]);
+    // Microsoft Project XML keeps them as extended attributes of the field's ID, which the file's definition
+    // of the field names; a value of a lookup table may be given by its ID in the definition's list alone.
+    for (mpp::extended_attribute const& attribute : task.extended_attributes) {
+        auto const found = m_file->extended_attribute_defs.find(std::to_string(attribute.field_id));
+        mpp::extended_attribute_def const* const definition =
+            found != m_file->extended_attribute_defs.end() ? found->second.get() : nullptr;
+        std::string name = definition ? definition->field_name : std::string();
+        if (textFieldNumber(name) == 0)
+            name = mpp::xml_import::taskTextFieldName(attribute.field_id);
+        if (textFieldNumber(name) == 0)
+            continue;
+        std::string value = attribute.value;
+        if (value.empty() && definition && !attribute.value_id.empty()) {
+            for (mpp::ea_value const& listed : definition->value_list)
+                if (std::to_string(listed.id) == attribute.value_id)
+                    value = listed.value;
+        }
+        if (!value.empty())
+            texts.emplace_back(name, value);
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](auto const& a, auto const& b) {
+        return textFieldNumber(a.first) < textFieldNumber(b.first);
+    });
+    return texts;
 }
 
 boost::optional<Relationship>
@@ -560,27 +588,28 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
             noteTimesOfDay(task, *added);
         }
     }
-    for (auto const& code : m_codes) {
-        manager.addNewCode(code.first);
-        for (wxString const& value : code.second)
-            manager.addNewValue(code.first, value);
+    // The codes in the order of their fields: Text2 before Text10.
+    std::vector<CodeValues::const_iterator> codes;
+    for (auto code = m_codes.begin(); code != m_codes.end(); ++code)
+        codes.push_back(code);
+    std::stable_sort(codes.begin(), codes.end(), [](auto const& a, auto const& b) {
+        return textFieldNumber(a->first.utf8_string()) < textFieldNumber(b->first.utf8_string());
+    });
+    for (auto const& code : codes) {
+        manager.addNewCode(code->first);
+        for (wxString const& value : code->second)
+            manager.addNewValue(code->first, value);
     }
     active->syncCodes();
     std::set<wxString> used;
     if (tasks) {
-        std::vector<std::string> const& names = m_file->extra_task_field_names;
         for (auto const& entry : m_file->tasks) {
             auto const activity = entry.second ? m_taskNumbers.find(entry.second->uid) : m_taskNumbers.end();
             if (activity == m_taskNumbers.end())
                 continue;
-            std::vector<std::string> const& values = entry.second->extra_fields;
-            std::size_t const fields = std::min({kCodeFields, names.size(), values.size()});
-            for (std::size_t i = 0; i < fields; ++i) {
-                if (!isTextField(names[i]) || values[i].empty())
-                    continue;
-                if (manager.setActivityCode(activity->second, taskText(names[i]), taskText(values[i])))
-                    used.insert(taskText(names[i]));
-            }
+            for (auto const& [name, value] : taskTexts(*entry.second))
+                if (manager.setActivityCode(activity->second, taskText(name), taskText(value)))
+                    used.insert(taskText(name));
         }
     }
     active->injectNetworkLines(0, static_cast<int>(used.size()), true);

@@ -303,6 +303,50 @@ TEST_F(PrjconvImportTest, TextFieldsBecomeCodes)
         EXPECT_TRUE(option.isShown());
 }
 
+// Every text field that holds a text comes in, however many extra fields come before it, and the codes follow
+// the fields' order: an MPX file's Text10 after nine other fields, and a Microsoft Project XML file's extended
+// attributes, named by the file's definition of the field or, without one, by the field's ID; a value of a
+// lookup table given by its ID alone is the table's value. Other custom fields are no codes.
+TEST_F(PrjconvImportTest, EveryTextFieldBecomesACodeInTheFieldsOrder)
+{
+    m_file.extra_task_field_names = {"Cost1",   "Cost2",   "Cost3", "Number1", "Number2",
+                                     "Number3", "Number4", "Flag1", "Text10",  "Text2"};
+    m_file.tasks.at(1)->extra_fields = {"1", "2", "3", "4", "5", "6", "7", "Yes", "Late", "Early"};
+    auto area = std::make_shared<mpp::extended_attribute_def>();
+    area->field_id = "188743731";
+    area->field_name = "Text1";
+    area->value_list.push_back(mpp::ea_value{7, "North", "The north bank"});
+    m_file.extended_attribute_defs[area->field_id] = area;
+    auto start2 = std::make_shared<mpp::extended_attribute_def>();
+    start2->field_id = "188743735";
+    start2->field_name = "Start2";
+    m_file.extended_attribute_defs[start2->field_id] = start2;
+    auto attribute = [](std::int32_t field, char const* value, char const* valueId = "") {
+        mpp::extended_attribute made;
+        made.field_id = field;
+        made.value = value;
+        made.value_id = valueId;
+        return made;
+    };
+    m_file.tasks.at(2)->extended_attributes = {attribute(188743731, "", "7"), attribute(188744016, "Thirty"),
+                                               attribute(188743735, "2024-03-04T08:00:00")};
+    for (ImportFormat const format : {IMPORT_MPX, IMPORT_MSXML}) {
+        SCOPED_TRACE(format == IMPORT_MPX ? "MPX" : "XML");
+        m_helper.reset();
+        m_project = std::make_unique<ProjectManager>();
+        SetUp();
+        EXPECT_TRUE(import(format));
+        std::vector<wxString> names;
+        for (auto const& code : manager().getActivityCodes())
+            names.push_back(code->getCode());
+        EXPECT_EQ(names, (std::vector<wxString>{"Text1", "Text2", "Text10", "Text30"}));
+        EXPECT_EQ(manager().getAssignedCodeValue("1", "Text10"), "Late");
+        EXPECT_EQ(manager().getAssignedCodeValue("1", "Text2"), "Early");
+        EXPECT_EQ(manager().getAssignedCodeValue("A100", "Text1"), "North");
+        EXPECT_EQ(manager().getAssignedCodeValue("A100", "Text30"), "Thirty");
+    }
+}
+
 TEST_F(PrjconvImportTest, WithoutTasksNothingButSettings)
 {
     ImExOptionMap options = blankImExOptions(true);
