@@ -11,6 +11,7 @@
 
 #include "document/projectmanager.h"
 #include "exchange/calendarhours.h"
+#include "exchange/elapsedtime.h"
 #include "exchange/prjconvimport.h"
 #include "exchange/quorvalidnote.h"
 #include "exchangeoptions/noticename.h"
@@ -151,22 +152,20 @@ std::string typeChange(Relationship::Type requested, Relationship::Type type)
            Relationship::typeToStringCode(type).utf8_string() + ")";
 }
 
-qvlexch::WorkingTime const kElapsed = qvlexch::WorkingTime::of(86400, 7 * 86400, 30);
-
 char const* const kStartsMoved =
     "Starts within or after the day's work, moved to the start of their day (the "
     "schedule counts in whole days)";
 char const* const kFinishesMoved = "Finishes within or before the day's work, moved to the end of their day "
                                    "(the schedule counts in whole days)";
 char const* const kElapsedFinishesMoved =
-    "Finishes of elapsed time at or before the start of the day's work, moved to the end of the day before (the "
-    "schedule counts in whole days; their lengths stay as in the file)";
+    "Finishes of elapsed time at or before the start of the day's work, moved to the end of the day before "
+    "(the schedule counts in whole days; their lengths stay as in the file)";
 
 } // namespace
 
 qvlexch::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t const& duration) const
 {
-    return duration.elapsed ? kElapsed : m_working;
+    return duration.elapsed ? qvlexch::clockTime() : m_working;
 }
 
 boost::optional<std::int32_t> PrjconvConverters::taskCalendarUid(mpp::project_task const& task) const
@@ -217,7 +216,7 @@ boost::optional<std::string> PrjconvConverters::takeRemainingFromProgress(mpp::p
 qvlexch::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t const& duration,
                                                              mpp::project_task const& task) const
 {
-    return duration.elapsed ? kElapsed : workingDayOf(task);
+    return duration.elapsed ? qvlexch::clockTime() : workingDayOf(task);
 }
 
 qvlexch::WorkingTime const& PrjconvConverters::workingDayOf(mpp::project_task const& task) const
@@ -412,7 +411,8 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     return activity;
 }
 
-std::vector<std::pair<std::string, std::string>> PrjconvConverters::taskTexts(mpp::project_task const& task) const
+std::vector<std::pair<std::string, std::string>>
+PrjconvConverters::taskTexts(mpp::project_task const& task) const
 {
     std::vector<std::pair<std::string, std::string>> texts;
     std::vector<std::string> const& names = m_file->extra_task_field_names;
@@ -848,41 +848,18 @@ void PrjconvImportHelper::keepElapsedLengths()
     }
     if (moved.empty())
         return;
-    // One of that name with rules of its own (another program's) keeps them, and the import's takes the next
-    // free name.
-    std::string name = qvlexch::elapsedCalendarName(1);
-    auto calendar = manager.lookupCalendar(name);
-    for (int number = 2; calendar && !qvlexch::elapsedCalendar(*calendar); ++number) {
-        name = qvlexch::elapsedCalendarName(number);
-        calendar = manager.lookupCalendar(name);
-    }
-    if (!calendar) {
-        calendar = std::make_shared<schedule::Calendar>(name);
-        manager.addCalendar(calendar);
-    }
+    auto const calendar = qvlexch::elapsedCalendarOf(manager);
     for (Activity const* activity : moved) {
         manager.assignCalendar(activity, calendar);
-        m_notices.add("Tasks of elapsed time put on calendar '" + name +
-                          "', which works around the clock every day, so that their lengths run through "
-                          "nights, weekends and holidays as in the file",
-                      activity->getId().utf8_string());
+        m_notices.add(qvlexch::elapsedCalendarNotice(calendar->name()), activity->getId().utf8_string());
     }
 }
 
 void PrjconvImportHelper::noteElapsedLags()
 {
-    // A lag runs on its successor's calendar: elapsed only where that calendar works around the clock.
     ActivityManager const& manager = *storepoint()->activityManager();
-    for (auto const& [relationship, item] : m_elapsedLags) {
-        auto const calendar = manager.assignedCalendar(relationship.getSuccessor());
-        if (calendar && calendar->nonWork().empty())
-            continue;
-        schedule::BaseSpan const lag = relationship.getLag();
-        m_notices.addWhole(
-            "Links whose lag is elapsed time, counted in working time of their successor's calendar",
-            item + " (" + std::to_string(lag.count) + " " +
-                schedule::formattedBaseUnit(lag.unit, true, lag.count) + ")");
-    }
+    for (auto const& [relationship, item] : m_elapsedLags)
+        qvlexch::noteElapsedLag(m_notices, manager, relationship, item);
     m_elapsedLags.clear();
 }
 

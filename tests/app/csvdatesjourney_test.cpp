@@ -112,8 +112,9 @@ protected:
             auto const found = manager.getActivityPtr(row.id);
             ASSERT_TRUE(found) << row.id;
             Activity const& activity = **found;
-            if (!Activity::isFinishType(activity.getType()))
+            if (!Activity::isFinishType(activity.getType())) {
                 EXPECT_EQ(activity.getCurrentStart().date(), row.first) << row.id;
+            }
             EXPECT_EQ((activity.getCurrentFinish() - pt::seconds(1)).date(), row.last) << row.id;
             auto const calendar = manager.assignedCalendar(&activity);
             bool const elapsed = std::string(row.id) == "A20" || std::string(row.id) == "A30";

@@ -13,6 +13,7 @@
 #include "exchange/xer/import_xer.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
 #include "model/activitymanager.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
@@ -358,4 +359,82 @@ TEST(HelpPages, TheImportPageSaysWhatElseTheImportsTell)
           "A row without an ID gets one, numbered 10, 20 and so on.",
           "A task without an activity ID (task code) gets one"})
         EXPECT_NE(import.find(claim), std::string::npos) << claim;
+}
+
+// "every text field of the tasks that holds a text becomes an activity code of the field's name ... (Text1 to
+// Text10 of an MPX file, Text1 to Text30 of a Microsoft Project XML file ...)", and of CSV: "The project
+// starts where the file's earliest activity starts, before or after today" and "A length in elapsed time ...
+// its activity works on the calendar "24 Hours"": a file of each format that holds the last of those fields,
+// and a CSV table of next year with an elapsed length.
+TEST(HelpPages, TheImportPageSaysWhichTextsBecomeCodesAndHowCsvDatesAndElapsedLengthsComeIn)
+{
+    std::string const import = page("import.html");
+    for (char const* claim :
+         {"every text field of the tasks that holds a text becomes an activity code of the field's name",
+          "(Text1 to Text10 of an MPX file, Text1 to Text30 of a Microsoft Project XML file, which keeps "
+          "them as extended attributes)",
+          "The Import Options page counts and lists the tasks that become activities",
+          "the import tells you which finishes it moved so",
+          "The project starts where the file's earliest activity starts, before or after today",
+          "and its activity works on the calendar \"24 Hours\" as in the Microsoft Project imports"})
+        EXPECT_NE(import.find(claim), std::string::npos) << claim;
+
+    mpp::project_file record = exchangetest::phasedRecord(false);
+    record.extra_task_field_names = {"Text10"};
+    for (auto& entry : record.tasks)
+        entry.second->extra_fields = {"Area " + std::to_string(entry.second->id)};
+    auto definition = std::make_shared<mpp::extended_attribute_def>();
+    definition->field_id = "188744016";
+    definition->field_name = "Text30";
+    record.extended_attribute_defs[definition->field_id] = definition;
+    for (auto& entry : record.tasks) {
+        mpp::extended_attribute text;
+        text.field_id = 188744016;
+        text.value = "Zone " + std::to_string(entry.second->id);
+        entry.second->extended_attributes.push_back(text);
+    }
+    std::ostringstream mpx;
+    mpp::exportProjectMpx(mpx, record);
+    record.extra_task_field_names.clear();
+    std::ostringstream xml;
+    mpp::exportProjectXml(xml, record);
+
+    schedule::ScopedClock clock(exchangetest::at(2026, 12, 17, 9));
+    exchangetest::TempFolder folder;
+    ScopedFakeExchangeUi fake;
+    auto const previousPrjconv = qvlimp::setPrjconvImportDialog(std::make_shared<Accept>());
+    auto const previousCsv = qvlimp::setCsvImportDialog(std::make_shared<TakeCsvColumns>());
+    struct Case {
+        char const* file;
+        ImportFormat format;
+        std::string bytes;
+        char const* code;
+        char const* value;
+    } const cases[] = {
+        {"texts.mpx", IMPORT_MPX, mpx.str(), "Text10", "Area 2"},
+        {"texts.xml", IMPORT_MSXML, xml.str(), "Text30", "Zone 2"},
+        {"next year.csv", IMPORT_CSV, "Activity ID,Original Duration,Start Date\n2,3ed,2027-03-06\n", "", ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string const path = folder.write(c.file, c.bytes);
+        std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(c.format);
+        if (auto* prjconv = dynamic_cast<qvlimp::PrjconvImportOptions*>(options.get()))
+            prjconv->path = wxString::FromUTF8(path);
+        fake.ui->path = wxString::FromUTF8(path);
+        auto project = exchangetest::emptyProject();
+        EXPECT_EQ(qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded,
+                  qvlimp::Importer::Succeeded);
+        ActivityManager& manager = *project->getActiveLayout()->SP()->activityManager();
+        if (c.format != IMPORT_CSV) {
+            EXPECT_EQ(manager.getAssignedCodeValue("2", c.code), c.value);
+            continue;
+        }
+        EXPECT_EQ(project->getActiveLayout()->SP()->getProjectStart(), exchangetest::at(2027, 3, 6));
+        auto const activity = manager.getActivityPtr("2");
+        ASSERT_TRUE(activity);
+        EXPECT_EQ(manager.assignedCalendar(*activity)->name(), "24 Hours");
+    }
+    qvlimp::setCsvImportDialog(previousCsv);
+    qvlimp::setPrjconvImportDialog(previousPrjconv);
 }
