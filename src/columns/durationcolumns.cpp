@@ -76,7 +76,8 @@ CellData combinedDuration(std::vector<Activity const*> const& activities,
 CellData spanCell(BaseSpan const& span)
 {
     static char const* const kUnitWords[] = {"s", "min", "h", "", "w", "mo", "y"};
-    static_assert(schedule::Seconds == 0 && schedule::Days == 3 && schedule::Years == 6, "unit words by unit");
+    static_assert(schedule::Seconds == 0 && schedule::Days == 3 && schedule::Years == 6,
+                  "unit words by unit");
     // std::to_string never groups digits, whatever the user's locale.
     std::string text = std::to_string(span.count);
     if (schedule::isValidBaseUnit(span.unit) && span.unit != schedule::Days)

@@ -304,9 +304,9 @@ TEST_F(PrjconvImportTest, TextFieldsBecomeCodes)
 }
 
 // Every text field that holds a text comes in, however many extra fields come before it, and the codes follow
-// the fields' order: an MPX file's Text10 after nine other fields, and a Microsoft Project XML file's extended
-// attributes, named by the file's definition of the field or, without one, by the field's ID; a value of a
-// lookup table given by its ID alone is the table's value. Other custom fields are no codes.
+// the fields' order: an MPX file's Text10 after nine other fields, and a Microsoft Project XML file's
+// extended attributes, named by the file's definition of the field or, without one, by the field's ID; a
+// value of a lookup table given by its ID alone is the table's value. Other custom fields are no codes.
 TEST_F(PrjconvImportTest, EveryTextFieldBecomesACodeInTheFieldsOrder)
 {
     m_file.extra_task_field_names = {"Cost1",   "Cost2",   "Cost3", "Number1", "Number2",
@@ -406,16 +406,17 @@ TEST_F(PrjconvImportTest, ElapsedFormatsKeepTheirLengthAroundTheClock)
 }
 
 // The schedule counts whole days: an elapsed length that ends in the file at or before the day's work begins
-// (08:00 on the file's calendar) ends the day before, and is named so; one that ends within the day's work ends
-// with that day, as a working length does, and is named with those; one that ends with the day's work is not
-// named at all.
+// (08:00 on the file's calendar) ends the day before, and is named so; one that ends within the day's work
+// ends with that day, as a working length does, and is named with those; one that ends with the day's work is
+// not named at all.
 TEST_F(PrjconvImportTest, ElapsedFinishesBeforeTheDaysWorkAreNamedAsEndingTheDayBefore)
 {
-    char const* const dayBefore = "Finishes of elapsed time at or before the start of the day's work, moved to the "
-                                  "end of the day before (the schedule counts in whole days; their lengths stay as "
-                                  "in the file): 1";
-    char const* const endOfDay = "Finishes within or before the day's work, moved to the end of their day (the "
-                                 "schedule counts in whole days): 1";
+    char const* const dayBefore =
+        "Finishes of elapsed time at or before the start of the day's work, moved to the end of the day "
+        "before (the schedule counts in whole days; their lengths stay as in the file): 1";
+    char const* const endOfDay =
+        "Finishes within or before the day's work, moved to the end of their day (the schedule counts in "
+        "whole days): 1";
     struct Case {
         char const* format;
         int startHour;

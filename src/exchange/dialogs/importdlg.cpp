@@ -15,9 +15,9 @@
 #include <wx/stattext.h>
 
 #include "exchange/dialogs/virtualrowlist.h"
-#include "exchangeoptions/importengine.h"
 #include "exchange/importer.h"
 #include "exchange/taskoutline.h"
+#include "exchangeoptions/importengine.h"
 #include "prjconv/prjconv/records.h"
 
 namespace {
