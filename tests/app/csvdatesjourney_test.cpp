@@ -23,6 +23,7 @@
 #include "exchange/dialogs/csvimportdlg.h"
 #include "exchange/dialogs/exportdlg.h"
 #include "folderjourney.h"
+#include "importjourney.h"
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -94,9 +95,7 @@ protected:
     {
         std::string const file = path(name);
         std::vector<wxString> notices;
-        wxTEST_DIALOG(choose(document, 1116), PressOk<ExportDlg>(),
-                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
-                      KeepNotice(notices).Optional());
+        journey::exportWithDefaults(document, 1116, file, notices);
         return exchangetest::readFile(file);
     }
     std::string lastNotice() const

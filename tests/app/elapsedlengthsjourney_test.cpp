@@ -198,9 +198,7 @@ protected:
     {
         std::string const file = path(name);
         std::vector<wxString> notices;
-        wxTEST_DIALOG(choose(document, menu), PressOk<ExportDlg>(),
-                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
-                      KeepNotice(notices).Optional());
+        journey::exportWithDefaults(document, menu, file, notices);
         return exchangetest::readFile(file);
     }
     // Each task, by its name, works from its first to its last day.

@@ -129,9 +129,7 @@ protected:
     std::string exportAs(ProjectDocument* document, int menu, std::string const& file)
     {
         std::vector<wxString> notices;
-        wxTEST_DIALOG(choose(document, menu), PressOk<ExportDlg>(),
-                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
-                      KeepNotice(notices).Optional());
+        journey::exportWithDefaults(document, menu, file, notices);
         return notices.empty() ? std::string() : notices.back().utf8_string();
     }
 

@@ -2,7 +2,9 @@
 // the page says so; every import says what of the file it left out, as the import page says; and the export
 // and printing pages claim no more than the program does.
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,21 @@ std::string danglingCsv()
            "A10,Survey,1d,1d,0%,Early,2024-01-08,Early,2024-01-08,,,,,$0.00,$0.00,Z99FS\n";
 }
 
+// The file imported as Tools > Import brings it in: through the dispatcher, with the format's default
+// options, into a new project; whether the dispatcher says it succeeded.
+std::pair<std::unique_ptr<ProjectManager>, bool> imported(FakeExchangeUi& ui, std::string const& path,
+                                                          ImportFormat format)
+{
+    std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(format);
+    if (auto* prjconv = dynamic_cast<qvlimp::PrjconvImportOptions*>(options.get()))
+        prjconv->path = wxString::FromUTF8(path);
+    ui.path = wxString::FromUTF8(path);
+    auto project = exchangetest::emptyProject();
+    bool const succeeded =
+        (qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded) != 0;
+    return {std::move(project), succeeded};
+}
+
 } // namespace
 
 TEST(HelpPages, TheMicrosoftProjectImportsBringNoResourcesAsTheHelpSays)
@@ -183,15 +200,8 @@ TEST(HelpPages, EachImportTellsWhatOfTheFileItLeftOutAsTheHelpSays)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
-        std::string const path = folder.write(c.file, c.bytes);
-        std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(c.format);
-        if (auto* prjconv = dynamic_cast<qvlimp::PrjconvImportOptions*>(options.get()))
-            prjconv->path = wxString::FromUTF8(path);
-        fake.ui->path = wxString::FromUTF8(path);
         fake.ui->boxes.clear();
-        auto project = exchangetest::emptyProject();
-        EXPECT_EQ(qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded,
-                  qvlimp::Importer::Succeeded);
+        EXPECT_TRUE(imported(*fake.ui, folder.write(c.file, c.bytes), c.format).second);
         EXPECT_EQ(fake.ui->boxes.size(), 1u);
         if (fake.ui->boxes.empty())
             continue;
@@ -251,14 +261,11 @@ TEST(HelpPages, ElapsedLengthsAndStartedTasksKeepTheirLengthsAsTheHelpSays)
             mpp::exportProjectMpx(bytes, record);
         else
             mpp::exportProjectXml(bytes, record);
-        std::string const path =
-            folder.write(format == IMPORT_MPX ? "lengths.mpx" : "lengths.xml", bytes.str());
-        std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(format);
-        dynamic_cast<qvlimp::PrjconvImportOptions&>(*options).path = wxString::FromUTF8(path);
         fake.ui->boxes.clear();
-        auto project = exchangetest::emptyProject();
-        EXPECT_EQ(qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded,
-                  qvlimp::Importer::Succeeded);
+        auto [project, succeeded] =
+            imported(*fake.ui,
+                     folder.write(format == IMPORT_MPX ? "lengths.mpx" : "lengths.xml", bytes.str()), format);
+        EXPECT_TRUE(succeeded);
         ActivityManager& manager = *project->getActiveLayout()->SP()->activityManager();
         auto const elapsed = manager.getActivityPtr("1");
         auto const started = manager.getActivityPtr("2");
@@ -306,16 +313,9 @@ TEST(HelpPages, EachImportTellsOfAFileThatSeemsCutShortAndRefusesOneWithoutASche
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
-        std::string const path = folder.write(c.file, c.bytes);
-        std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(c.format);
-        if (auto* prjconv = dynamic_cast<qvlimp::PrjconvImportOptions*>(options.get()))
-            prjconv->path = wxString::FromUTF8(path);
-        fake.ui->path = wxString::FromUTF8(path);
         fake.ui->boxes.clear();
-        auto project = exchangetest::emptyProject();
         bool const whole = std::string(c.file) != "header.csv";
-        EXPECT_EQ(qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded,
-                  whole ? qvlimp::Importer::Succeeded : 0);
+        EXPECT_EQ(imported(*fake.ui, folder.write(c.file, c.bytes), c.format).second, whole);
         ASSERT_EQ(fake.ui->boxes.size(), 1u);
         EXPECT_NE(fake.ui->boxes[0].Find(c.told), wxNOT_FOUND) << fake.ui->boxes[0];
     }
@@ -417,14 +417,8 @@ TEST(HelpPages, TheImportPageSaysWhichTextsBecomeCodesAndHowCsvDatesAndElapsedLe
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
-        std::string const path = folder.write(c.file, c.bytes);
-        std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(c.format);
-        if (auto* prjconv = dynamic_cast<qvlimp::PrjconvImportOptions*>(options.get()))
-            prjconv->path = wxString::FromUTF8(path);
-        fake.ui->path = wxString::FromUTF8(path);
-        auto project = exchangetest::emptyProject();
-        EXPECT_EQ(qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded,
-                  qvlimp::Importer::Succeeded);
+        auto [project, succeeded] = imported(*fake.ui, folder.write(c.file, c.bytes), c.format);
+        EXPECT_TRUE(succeeded);
         ActivityManager& manager = *project->getActiveLayout()->SP()->activityManager();
         if (c.format != IMPORT_CSV) {
             EXPECT_EQ(manager.getAssignedCodeValue("2", c.code), c.value);
