@@ -12,6 +12,8 @@
 #include <wx/textctrl.h>
 
 #include "app/quorvalapp.h"
+#include "columns/column.h"
+#include "columns/columnmanager.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -281,6 +283,18 @@ std::map<std::string, ScheduledDates> scheduledDates(ActivityManager const& mana
         dates[a.getId().utf8_string()] = d;
     }
     return dates;
+}
+
+wxString cellText(ProjectDocument& document, wxString const& header, char const* id)
+{
+    auto const layout = document.PM()->getActiveLayout();
+    std::shared_ptr<Storepoint> const& shown = layout->getActiveStorepoint();
+    Activity const* const activity = *shown->activityManager()->getActivityPtr(id);
+    for (auto const& column : layout->columns()->getColumns())
+        if (column->column && column->label == header)
+            return column->column->getCell(activity, shown, layout).text;
+    ADD_FAILURE() << "the table has no column " << header.utf8_string();
+    return wxString();
 }
 
 wxTextCtrl* openCellText(wxGrid* grid)

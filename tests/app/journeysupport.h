@@ -68,6 +68,9 @@ void pick(ProjectView* view, char const* id);
 // Where the activity's cell of the table column lies on the screen, as the table draws it now; the test fails
 // when the table shows no such cell.
 wxPoint tableCell(ProjectView* view, char const* id, std::shared_ptr<Column> const& column);
+// What the project's table shows in the column of that header for the activity, as the table draws it; the
+// test fails when the table has no such column.
+wxString cellText(ProjectDocument& document, wxString const& header, char const* id);
 // The middle of a cell of the grid on the screen.
 wxPoint gridCell(wxGrid* grid, int row, int col);
 // The text control of the grid's open cell editor; null while no cell is being edited.
