@@ -7,8 +7,11 @@
 // project into another's milestone) reschedule to the same dates, floats and actual dates; the file written
 // gives a milestone's actual finish at its actual start, and late dates follow the link between projects.
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,16 +31,23 @@
 #include "columns/columnmanager.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "exchange/mppvalues.h"
 #include "exchange/dialogs/exportdlg.h"
 #include "exchange/dialogs/importxerdlg.h"
+#include "importjourney.h"
 #include "journey.h"
 #include "journeysupport.h"
 #include "layout/dateformat.h"
 #include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "prjconv/prjconv/mpx_export.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
+#include "tests/exchange/fixture.h"
+#include "tests/exchange/phasedfile.h"
 #include "tests/exchange/xer/p6agreement.h"
 #include "tests/support/choosefile.h"
 #include "view/projectview.h"
@@ -109,9 +119,17 @@ std::string twoProjects()
 class XerProjectsJourney : public ::testing::Test {
 protected:
     void SetUp() override { closeAll(); }
-    void TearDown() override { closeAll(); }
+    void TearDown() override
+    {
+        // A project the journey edited is closed without being saved.
+        MessageBoxHandler const previous = journey::keepCaptions(m_closing, wxNO);
+        closeAll();
+        setMessageBoxHandler(previous);
+    }
     static wxDocManager* manager() { return wxGetApp().m_docManager; }
     static void closeAll() { journey::closeAllDocuments(); }
+
+    std::vector<wxString> m_closing;
 };
 
 // A calendar of eight-hour weekdays, 08:00 to 16:00.
@@ -332,6 +350,33 @@ protected:
                       ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected));
     }
 
+    // Tools > Export > XER of the project to "<name>Again.xer", then Tools > Import > XER of that file and
+    // Schedule Now; what the import told goes to `told`, and the file written, read as Primavera's tables, to
+    // `written` when it is given.
+    ProjectDocument* backThroughXer(ProjectDocument* document, std::string const& name,
+                                    std::vector<wxString>& told,
+                                    std::function<void(XerTables const&)> const& written = {}) const
+    {
+        std::string const exported = path(name + "Again.xer");
+        exportTo(document, exported);
+        if (!wxFileExists(wxString::FromUTF8(exported))) {
+            ADD_FAILURE() << "no file written at " << exported;
+            return nullptr;
+        }
+        if (written)
+            written(XerTables(exported));
+        told.clear();
+        return importAndSchedule(exported, document, told);
+    }
+
+    // Tools > Import > (the menu item) of the Microsoft Project file with the import's defaults, which
+    // schedule it; what the import told goes to `told`.
+    static ProjectDocument* importProject(std::string const& file, int menu, std::vector<wxString>& told)
+    {
+        told.clear();
+        return journey::importWithDefaults(file, menu, nullptr, told);
+    }
+
     // Imports and schedules the file, checks the schedule, exports it, checks the file written, imports and
     // schedules that file and checks it has the same dates as the first.
     void roundTrip(std::string const& name, std::string const& text,
@@ -348,14 +393,8 @@ protected:
             SCOPED_TRACE("scheduled");
             scheduled(before);
         }
-        std::string const exported = path(name + "Again.xer");
-        exportTo(first, exported);
-        ASSERT_TRUE(wxFileExists(wxString::FromUTF8(exported)));
-        if (written)
-            written(XerTables(exported));
         // The file written holds the links as the schedule has them: its import changes none.
-        told.clear();
-        ProjectDocument* const second = importAndSchedule(exported, first, told);
+        ProjectDocument* const second = backThroughXer(first, name, told, written);
         EXPECT_TRUE(told.empty()) << told.front();
         ASSERT_NE(second, nullptr);
         ActivityManager const& after = journey::activities(second);
@@ -471,4 +510,160 @@ TEST_F(XerRoundTripJourney, LateDatesFollowALinkIntoAnotherProject)
         EXPECT_EQ(activity(manager, "A10").getLateLast().date(), gr::date(2024, 6, 13));
         EXPECT_EQ(activity(manager, "B20").getLateLast().date(), gr::date(2024, 6, 14));
     });
+}
+
+namespace {
+
+namespace pt = boost::posix_time;
+
+Activity const& named(ActivityManager const& manager, char const* description)
+{
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
+        if ((*it)->getDescription() == description)
+            return **it;
+    ADD_FAILURE() << "no activity " << description;
+    static Activity const none("none", schedule::Days);
+    return none;
+}
+
+std::string lengthText(schedule::BaseSpan const& span)
+{
+    return std::to_string(span.count) + " unit " + std::to_string(span.unit);
+}
+
+// What each activity works on, by its ID: its description, lengths and calendar, and for each day from `from`
+// to `to` the minutes its calendar works that day and the working times of that weekday.
+std::map<std::string, std::string> workedAs(ActivityManager const& manager, gr::date from, gr::date to)
+{
+    std::map<std::string, std::string> worked;
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        Activity const& a = **it;
+        std::shared_ptr<schedule::Calendar> const calendar = manager.assignedCalendar(&a);
+        std::string text = a.getDescription().utf8_string() + ", " + lengthText(a.getOriginalDuration()) +
+                           " (" + lengthText(a.getRemainingDuration()) + " left) on " +
+                           (calendar ? calendar->name() : std::string("none")) + ":";
+        for (gr::date day = from; calendar && day <= to; day += gr::days(1)) {
+            text += " " + gr::to_iso_extended_string(day) + " " +
+                    std::to_string(calendar->workingUnitsBetween(pt::ptime(day), pt::ptime(day + gr::days(1)),
+                                                                 schedule::Minutes)
+                                       .count) +
+                    " min";
+            for (auto const& [start, end] : schedule::dailyWorkingTimes(*calendar, day.day_of_week().as_number()))
+                text += " " + pt::to_simple_string(start) + "-" + pt::to_simple_string(end);
+        }
+        worked[a.getId().utf8_string()] = text;
+    }
+    return worked;
+}
+
+// A Microsoft Project XML calendar week: for each day from Sunday its working times ("08:00:00", "12:00:00",
+// ...), none for a day off.
+std::string xmlWeek(std::vector<std::vector<char const*>> const& days, std::string const& holidays = "")
+{
+    std::string week = "<WeekDays>";
+    for (std::size_t day = 0; day < days.size(); ++day) {
+        week += "<WeekDay><DayType>" + std::to_string(day + 1) + "</DayType><DayWorking>" +
+                (days[day].empty() ? "0" : "1") + "</DayWorking>";
+        if (!days[day].empty()) {
+            week += "<WorkingTimes>";
+            for (std::size_t t = 0; t + 1 < days[day].size(); t += 2)
+                week += std::string("<WorkingTime><FromTime>") + days[day][t] + "</FromTime><ToTime>" +
+                        days[day][t + 1] + "</ToTime></WorkingTime>";
+            week += "</WorkingTimes>";
+        }
+        week += "</WeekDay>";
+    }
+    return week + holidays + "</WeekDays>";
+}
+
+// Four tasks one after the other from Monday 6 April 2026: five days of "Standard" (08:00 to 17:00 on
+// weekdays, Wednesday 8 April a holiday), 36 elapsed hours, two days of "Late Shift" (14:00 to 18:30 and
+// 19:00 to 22:30 on weekdays, 06:00 to 10:00 on Saturdays) and a day of "Standard".
+std::string shiftsXml()
+{
+    std::vector<char const*> const office = {"08:00:00", "12:00:00", "13:00:00", "17:00:00"};
+    std::vector<char const*> const late = {"14:00:00", "18:30:00", "19:00:00", "22:30:00"};
+    std::string const holiday = "<WeekDay><DayType>0</DayType><DayWorking>0</DayWorking><TimePeriod><FromDate>"
+                                "2026-04-08T00:00:00</FromDate><ToDate>2026-04-08T23:59:00</ToDate>"
+                                "</TimePeriod></WeekDay>";
+    auto task = [](int uid, char const* name, char const* start, char const* finish, int hours,
+                   int format, int calendar, int after) {
+        std::string text = "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) +
+                           "</ID><Name>" + name + "</Name><Start>" + start + "</Start><Finish>" + finish +
+                           "</Finish><Duration>PT" + std::to_string(hours) +
+                           "H0M0S</Duration><DurationFormat>" + std::to_string(format) +
+                           "</DurationFormat><RemainingDuration>PT" + std::to_string(hours) +
+                           "H0M0S</RemainingDuration><PercentComplete>0</PercentComplete>";
+        if (calendar != 0)
+            text += "<CalendarUID>" + std::to_string(calendar) + "</CalendarUID>";
+        if (after != 0)
+            text += "<PredecessorLink><PredecessorUID>" + std::to_string(after) +
+                    "</PredecessorUID><Type>1</Type><LinkLag>0</LinkLag><LagFormat>7</LagFormat>"
+                    "</PredecessorLink>";
+        return text + "</Task>";
+    };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
+           "<Name>Shifts</Name><ScheduleFromStart>1</ScheduleFromStart><StartDate>2026-04-06T08:00:00"
+           "</StartDate><CalendarUID>1</CalendarUID><DefaultStartTime>08:00:00</DefaultStartTime>"
+           "<DefaultFinishTime>17:00:00</DefaultFinishTime><MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>"
+           "2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars>"
+           "<Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1"
+           "</BaseCalendarUID>" +
+           xmlWeek({{}, office, office, office, office, office, {}}, holiday) +
+           "</Calendar><Calendar><UID>2</UID><Name>Late Shift</Name><IsBaseCalendar>1</IsBaseCalendar>"
+           "<BaseCalendarUID>-1</BaseCalendarUID>" +
+           xmlWeek({{}, late, late, late, late, late, {"06:00:00", "10:00:00"}}) +
+           "</Calendar></Calendars><Tasks>" +
+           task(1, "Design", "2026-04-06T08:00:00", "2026-04-13T17:00:00", 40, 7, 0, 0) +
+           task(2, "Soak", "2026-04-13T17:00:00", "2026-04-15T05:00:00", 36, 6, 0, 1) +
+           task(3, "Paint", "2026-04-15T14:00:00", "2026-04-16T22:30:00", 16, 7, 2, 2) +
+           task(4, "Inspect", "2026-04-17T08:00:00", "2026-04-17T17:00:00", 8, 7, 0, 3) + "</Tasks></Project>";
+}
+
+} // namespace
+
+// An elapsed task of 36 hours comes in on the calendar "24 Hours" and runs through the night; through Tools >
+// Export > XER and Tools > Import > XER it keeps its 36 hours, and every calendar keeps its working hours and
+// days: the office hours with their holiday, a late shift of odd hours and a short Saturday, and the calendar
+// that works around the clock.
+TEST_F(XerRoundTripJourney, ElapsedHoursAndEveryCalendarsHoursComeBackThroughXer)
+{
+    std::string const xml = path("Shifts.xml");
+    std::ofstream(xml, std::ios::binary) << shiftsXml();
+    std::vector<wxString> told;
+    ProjectDocument* const first =
+        journey::importWithDefaults(xml, MainQuorvalFrame::ID_IMPORT_MSXML, nullptr, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    ASSERT_EQ(before.getActivityCount(), 4u);
+    Activity const& soak = named(before, "Soak");
+    ASSERT_EQ(soak.getOriginalDuration(), schedule::BaseSpan(36, schedule::Hours));
+    ASSERT_EQ(before.assignedCalendar(&soak)->name(), "24 Hours");
+    ASSERT_EQ(soak.getCurrentFinish() - soak.getCurrentStart(), pt::hours(36));
+
+    ProjectDocument* const second = backThroughXer(first, "Shifts", told, [](XerTables const& file) {
+        // The calendar that works around the clock is written as one: a day of 24 hours, every day.
+        bool found = false;
+        for (XerTables::Row const& row : file.rows("CALENDAR")) {
+            if (row.at("clndr_name") != "24 Hours")
+                continue;
+            found = true;
+            std::string const data = row.at("clndr_data");
+            std::size_t days = 0;
+            for (std::size_t at = data.find("(s|00:00|f|00:00)"); at != std::string::npos;
+                 at = data.find("(s|00:00|f|00:00)", at + 1))
+                ++days;
+            EXPECT_EQ(days, 7u) << data;
+            EXPECT_EQ(data.find("08:00"), std::string::npos) << data;
+            EXPECT_EQ(row.count("day_hr_cnt") ? row.at("day_hr_cnt") : "", "24");
+        }
+        EXPECT_TRUE(found);
+    });
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(told.empty()) << told.front();
+    ActivityManager const& after = journey::activities(second);
+    gr::date const from(2026, 4, 5);
+    gr::date const to(2026, 4, 25);
+    EXPECT_EQ(workedAs(after, from, to), workedAs(before, from, to));
+    EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
 }
