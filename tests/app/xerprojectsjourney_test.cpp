@@ -667,3 +667,60 @@ TEST_F(XerRoundTripJourney, ElapsedHoursAndEveryCalendarsHoursComeBackThroughXer
     EXPECT_EQ(workedAs(after, from, to), workedAs(before, from, to));
     EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
 }
+
+namespace {
+
+// Three task names as a Korean Windows writes them, in EUC-KR ("서울 지하철 공사", "기초 공사" and "철근 콘크리트
+// 타설"), and one in plain letters.
+std::vector<FileTask> const& koreanTasks()
+{
+    static std::vector<FileTask> const tasks = {
+        {"1", "1", "K10", "\xBC\xAD\xBF\xEF \xC1\xF6\xC7\xCF\xC3\xB6 \xB0\xF8\xBB\xE7", "TT_Task", "TK_NotStart",
+         "16", "16", "", "", "2024-06-03 08:00", "2024-06-04 16:00"},
+        {"2", "1", "K20", "\xB1\xE2\xC3\xCA \xB0\xF8\xBB\xE7", "TT_Task", "TK_NotStart", "24", "24", "", "",
+         "2024-06-05 08:00", "2024-06-07 16:00"},
+        {"3", "1", "K30", "\xC3\xB6\xB1\xD9 \xC4\xDC\xC5\xA9\xB8\xAE\xC6\xAE \xC5\xB8\xBC\xB3", "TT_Task",
+         "TK_NotStart", "8", "8", "", "", "2024-06-10 08:00", "2024-06-10 16:00"},
+        {"4", "1", "K40", "Handover", "TT_Task", "TK_NotStart", "8", "8", "", "", "2024-06-11 08:00",
+         "2024-06-11 16:00"},
+    };
+    return tasks;
+}
+
+} // namespace
+
+// An XER file whose task names are Korean, written in the Korean code page: the import, reading the file in
+// another, names each task whose name it may have garbled by its activity, in one notice; the file the
+// export writes holds the names as they were read, and its import says nothing of them.
+TEST_F(XerRoundTripJourney, TextsOfAnotherCodePageAreNamedByTheirActivities)
+{
+    std::string const file = path("Korean.xer");
+    std::ofstream(file, std::ios::binary)
+        << xerFile({{"1", "SEOUL", "2024-06-03 00:00"}}, koreanTasks(),
+                   {{"2", "1", "PR_FS"}, {"3", "2", "PR_FS"}, {"4", "3", "PR_FS"}}, false);
+    std::vector<wxString> told;
+    ProjectDocument* const first = importAndSchedule(file, nullptr, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    ASSERT_EQ(before.getActivityCount(), 4u);
+    ASSERT_EQ(told.size(), 1u);
+    std::string const notice = told.front().utf8_string();
+    std::size_t const sentence = notice.find("text, and may be garbled (3): ");
+    ASSERT_NE(sentence, std::string::npos) << notice;
+    std::string const named = notice.substr(sentence, notice.find('\n', sentence) - sentence);
+    for (char const* id : {"K10", "K20", "K30"})
+        EXPECT_NE(named.find(std::string(id) + " '" + activity(before, id).getDescription().utf8_string() + "'"),
+                  std::string::npos)
+            << named;
+    EXPECT_EQ(named.find("K40"), std::string::npos) << named;
+
+    ProjectDocument* const second = backThroughXer(first, "Korean", told);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(told.empty()) << told.front();
+    ActivityManager const& after = journey::activities(second);
+    for (FileTask const& task : koreanTasks())
+        EXPECT_EQ(activity(after, task.code).getDescription(), activity(before, task.code).getDescription())
+            << task.code;
+    EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
+}
+
