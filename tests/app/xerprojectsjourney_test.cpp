@@ -724,3 +724,114 @@ TEST_F(XerRoundTripJourney, TextsOfAnotherCodePageAreNamedByTheirActivities)
     EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
 }
 
+
+namespace {
+
+// Every date and float of each activity that the table shows: a hammock's late dates, which the schedule
+// does not give it (its late columns read N/A), are left out.
+std::map<std::string, journey::ScheduledDates> shownDates(ActivityManager const& manager)
+{
+    std::map<std::string, journey::ScheduledDates> dates = journey::scheduledDates(manager);
+    for (auto& entry : dates) {
+        if (entry.second.type == Activity::Hammock)
+            entry.second.lateStart = entry.second.lateFinish = pt::ptime();
+    }
+    return dates;
+}
+
+// From Monday 4 March 2024, as Microsoft Project schedules it: the summary task "Groundworks" over "Dig" (two
+// days) and "Pour" (one), beside "Order steel" (ten days), both before the milestone "Handover". The summary
+// and its tasks finish seven days before the steel comes, which Microsoft Project gives as their late dates.
+std::string groundworksMpx()
+{
+    mpp::project_file file = exchangetest::phasedRecord(false);
+    file.title = "Groundworks";
+    file.tasks.clear();
+    for (int field : {54, 55})
+        file.task_fields.set(static_cast<std::size_t>(field));
+    struct Row {
+        char const* name;
+        int level;
+        int hours;
+        gr::date first, last, lateFirst, lateLast;
+        std::vector<int> after;
+    } const rows[] = {
+        {"Groundworks", 1, 24, gr::date(2024, 3, 4), gr::date(2024, 3, 6), gr::date(2024, 3, 13),
+         gr::date(2024, 3, 15), {}},
+        {"Dig", 2, 16, gr::date(2024, 3, 4), gr::date(2024, 3, 5), gr::date(2024, 3, 13), gr::date(2024, 3, 14),
+         {}},
+        {"Pour", 2, 8, gr::date(2024, 3, 6), gr::date(2024, 3, 6), gr::date(2024, 3, 15), gr::date(2024, 3, 15),
+         {2}},
+        {"Order steel", 1, 80, gr::date(2024, 3, 4), gr::date(2024, 3, 15), gr::date(2024, 3, 4),
+         gr::date(2024, 3, 15), {}},
+        {"Handover", 1, 0, gr::date(2024, 3, 15), gr::date(2024, 3, 15), gr::date(2024, 3, 15),
+         gr::date(2024, 3, 15), {3, 4}},
+    };
+    auto at = [](gr::date day, int hour) { return qvlexch::fileTime(pt::ptime(day, pt::hours(hour))); };
+    int id = 0;
+    for (Row const& row : rows) {
+        auto task = std::make_shared<mpp::project_task>();
+        task->id = task->uid = ++id;
+        task->name = row.name;
+        task->outline_level = std::to_string(row.level);
+        task->milestone = row.hours == 0;
+        task->start = task->early_start = at(row.first, row.hours == 0 ? 17 : 8);
+        task->finish = task->early_finish = at(row.last, 17);
+        task->late_start = at(row.lateFirst, row.hours == 0 ? 17 : 8);
+        task->late_finish = at(row.lateLast, 17);
+        task->duration = task->remaining_duration = mpp::duration_t{false, row.hours * 3600, false};
+        for (int before : row.after) {
+            mpp::task_dep link;
+            link.uid = before;
+            link.type = mpp::finish_to_start;
+            link.lag_format = mpp::unit_days;
+            task->predecessors.push_back(link);
+        }
+        file.tasks[task->uid] = task;
+    }
+    std::ostringstream out;
+    mpp::exportProjectMpx(out, file);
+    return out.str();
+}
+
+} // namespace
+
+// A summary task comes in from MPX through Tools > Import as a hammock that spans its tasks; then Tools >
+// Export > XER, Tools > Import > XER and Schedule Now: every activity, the hammock among them, has the dates
+// and floats it had.
+TEST_F(XerRoundTripJourney, HammocksKeepTheirFloatsThroughXer)
+{
+    std::string const mpx = path("Groundworks.mpx");
+    std::ofstream(mpx, std::ios::binary) << groundworksMpx();
+    std::vector<wxString> told;
+    ProjectDocument* const first = importProject(mpx, MainQuorvalFrame::ID_IMPORT_MPX, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    ASSERT_EQ(named(before, "Groundworks").getType(), Activity::Hammock);
+    ProjectDocument* const second = backThroughXer(first, "Groundworks", told);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(shownDates(journey::activities(second)), shownDates(before));
+}
+
+// The same with the MPX file of the shared samples that Microsoft Project saved, with its summary tasks.
+TEST_F(XerRoundTripJourney, HammocksOfASavedMpxFileKeepTheirFloatsThroughXer)
+{
+    std::string const folder = exchangetest::samplesFolder("mpx");
+    if (folder.empty() || !wxFileExists(wxString::FromUTF8(folder + "/sample.mpx")))
+        GTEST_SKIP() << "the shared sample files are not there";
+    // As the file chooser gives it.
+    std::string const sample = std::filesystem::weakly_canonical(folder + "/sample.mpx").string();
+    std::vector<wxString> told;
+    ProjectDocument* const first = importProject(sample, MainQuorvalFrame::ID_IMPORT_MPX, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    ProjectDocument* const second = backThroughXer(first, "Sample", told);
+    ASSERT_NE(second, nullptr);
+    ActivityManager const& after = journey::activities(second);
+    for (auto it = after.activitiesBegin(); it != after.activitiesEnd(); ++it) {
+        if ((*it)->getType() == Activity::Hammock) {
+            EXPECT_GE((*it)->getTotalFloat().count, 0) << (*it)->getId();
+        }
+    }
+    EXPECT_EQ(shownDates(after), shownDates(before));
+}
