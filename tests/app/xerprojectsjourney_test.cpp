@@ -835,3 +835,55 @@ TEST_F(XerRoundTripJourney, HammocksOfASavedMpxFileKeepTheirFloatsThroughXer)
     }
     EXPECT_EQ(shownDates(after), shownDates(before));
 }
+
+// Two tasks without a task code, first in the file and last in the schedule, among tasks numbered A1000,
+// A1010 and A1020: the import numbers them after the last activity, as Insert numbers a new activity in the
+// same project, and says so; the file the export writes gives them those IDs.
+TEST_F(XerRoundTripJourney, TasksWithoutACodeAreNumberedAsInsertNumbersActivities)
+{
+    std::vector<FileTask> const tasks = {
+        {"1", "1", "", "Hand over", "TT_Task", "TK_NotStart", "8", "8", "", "", "2024-06-13 08:00",
+         "2024-06-13 16:00"},
+        {"2", "1", "", "Close out", "TT_Task", "TK_NotStart", "8", "8", "", "", "2024-06-14 08:00",
+         "2024-06-14 16:00"},
+        {"3", "1", "A1000", "Survey", "TT_Task", "TK_NotStart", "16", "16", "", "", "2024-06-03 08:00",
+         "2024-06-04 16:00"},
+        {"4", "1", "A1010", "Excavate", "TT_Task", "TK_NotStart", "24", "24", "", "", "2024-06-05 08:00",
+         "2024-06-07 16:00"},
+        {"5", "1", "A1020", "Pour", "TT_Task", "TK_NotStart", "24", "24", "", "", "2024-06-10 08:00",
+         "2024-06-12 16:00"},
+    };
+    std::string const file = path("Unnumbered.xer");
+    std::ofstream(file, std::ios::binary)
+        << xerFile({{"1", "YARD", "2024-06-03 00:00"}}, tasks,
+                   {{"4", "3", "PR_FS"}, {"5", "4", "PR_FS"}, {"1", "5", "PR_FS"}, {"2", "1", "PR_FS"}}, false);
+    std::vector<wxString> told;
+    ProjectDocument* const first = importAndSchedule(file, nullptr, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    EXPECT_EQ(named(before, "Hand over").getId(), "A1030");
+    EXPECT_EQ(named(before, "Close out").getId(), "A1040");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told.front().Find("tasks without a task_code: 2 activities numbered by the import, from A1030 to "
+                                "A1040"),
+              wxNOT_FOUND)
+        << told.front();
+
+    // Insert > Unrelated Activity numbers the next activity of the project the same way; Edit > Undo takes it
+    // back.
+    auto* const view = dynamic_cast<ProjectView*>(first->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    journey::command(view, 1086);
+    EXPECT_TRUE(before.hasActivity("A1050"));
+    journey::command(view, wxID_UNDO);
+    ASSERT_EQ(before.getActivityCount(), 5u);
+
+    ProjectDocument* const second = backThroughXer(first, "Unnumbered", told);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(told.empty()) << told.front();
+    ActivityManager const& after = journey::activities(second);
+    for (auto it = before.activitiesBegin(); it != before.activitiesEnd(); ++it)
+        EXPECT_EQ(activity(after, (*it)->getId().utf8_string().c_str()).getDescription(),
+                  (*it)->getDescription());
+    EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
+}
