@@ -130,6 +130,20 @@ bool showRecoveredProject(wxDocManager* documents, wxString const& path)
     return false;
 }
 
+// One project is opened from the command line, the first file named: what the user is told of the others.
+wxString notOpenedMessage(std::vector<wxString> const& files)
+{
+    wxString named;
+    for (wxString const& file : files)
+        named << (named.empty() ? "" : ", ") << '"' << file << '"';
+    return wxString::Format(wxPLURAL("Only one project is opened from the command line: %s was not opened. "
+                                     "File > Open opens it.",
+                                     "Only one project is opened from the command line: %s were not opened. "
+                                     "File > Open opens them.",
+                                     files.size()),
+                            named);
+}
+
 // The help book's window, which the controller makes when it is first shown, closes with Escape as the
 // dialogs it is opened from do.
 class HelpBook : public wxHtmlHelpController {
@@ -529,6 +543,12 @@ void QuorvalApp::finishStartUp()
     case StartSequence::Closing::CommandLineProject:
         if (!showRecoveredProject(m_docManager, argv[1]))
             m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
+        if (argc > 2) {
+            std::vector<wxString> others;
+            for (int n = 2; n < argc; ++n)
+                others.push_back(argv[n]);
+            showMessageBox(notOpenedMessage(others), _("Not Opened"), wxOK | wxICON_INFORMATION, m_mainFrame);
+        }
         break;
     case StartSequence::Closing::Dashboard:
         showDashboard(true);

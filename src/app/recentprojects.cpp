@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
+#include <wx/app.h>
 #include <wx/confbase.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -146,14 +147,29 @@ wxDocTemplate* QuorvalDocManager::SelectDocumentPath(wxDocTemplate** templates, 
     if (chosen.empty())
         return nullptr;
     SetLastDirectory(wxPathOnly(chosen));
+    wxDocTemplate* const found = projectTemplateOf(chosen);
+    if (found != nullptr)
+        path = chosen;
+    return found;
+}
+
+wxDocument* QuorvalDocManager::CreateDocument(wxString const& path, long flags)
+{
+    if ((flags & wxDOC_SILENT) != 0 && (flags & wxDOC_NEW) == 0 && !path.empty() &&
+        projectTemplateOf(path) == nullptr)
+        return nullptr;
+    return wxDocManager::CreateDocument(path, flags);
+}
+
+wxDocTemplate* QuorvalDocManager::projectTemplateOf(wxString const& path)
+{
     // A file that is gone by now, or cannot be read, is the open's to explain.
-    wxDocTemplate* const found = FindTemplateForPath(chosen);
+    wxDocTemplate* const found = FindTemplateForPath(path);
     if (found == nullptr) {
         // Said what it is: a file of another program's says which import reads it.
-        showMessageBox(projectaccess::notAProjectMessage(chosen, projectaccess::fileStart(chosen)),
-                       _("Open Error"), wxOK | wxICON_EXCLAMATION, nullptr);
-        return nullptr;
+        showMessageBox(projectaccess::notAProjectMessage(path, projectaccess::fileStart(path)),
+                       _("Open Error"), wxOK | wxICON_EXCLAMATION,
+                       wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
     }
-    path = chosen;
     return found;
 }

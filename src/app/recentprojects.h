@@ -56,7 +56,16 @@ public:
     // the extension is found; a chosen file that holds no project is said to be none.
     wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int count, wxString& path, long flags,
                                       bool save = false) override;
+    // A file opened without the chooser (the command line, the dashboard, the recent list) that holds no
+    // project and is not named as one is said to be none in the same words, over the main window, instead
+    // of the toolkit's note that it knows no format of the file.
+    wxDocument* CreateDocument(wxString const& path, long flags = 0) override;
 
 protected:
     wxFileHistory* OnCreateFileHistory() override { return new RecentProjects; }
+
+private:
+    // The project template for the file; null, with the user told what the file is, for one that holds
+    // no project.
+    wxDocTemplate* projectTemplateOf(wxString const& path);
 };
