@@ -1,9 +1,13 @@
 // The program started from a terminal, as a user types it, in child processes of this program with a home
-// folder of their own: files named on the command line that hold no project (an MPX file of a locale that
-// writes a decimal comma, an XER file) are said to be what they are in the program's own words, over the main
-// window, with the import that reads them; and of several files named, none is left without a word.
+// folder of their own:
+// - files named on the command line that hold no project (an MPX file of a locale that writes a decimal
+// comma,
+//   an XER file) are said to be what they are in the program's own words, over the main window, with the
+//   import that reads them; and of several files named, none is left without a word;
+// - programs started at the same moment in a new home make its folders side by side without a word.
 // The same program is each child: the role comes in QUORVAL_START_ROLE.
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,8 +18,10 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/filename.h>
+#include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
@@ -40,6 +46,21 @@ std::vector<std::string> split(std::string const& text, char separator)
     return words;
 }
 
+// The texts a window shows: its labels and the lines of its lists, each on a line of its own.
+std::string textsOf(wxWindow* window)
+{
+    std::string texts;
+    if (auto* const label = dynamic_cast<wxStaticText*>(window))
+        texts += "\n" + label->GetLabel().utf8_string();
+    if (auto* const list = dynamic_cast<wxListCtrl*>(window)) {
+        for (long item = 0; item < list->GetItemCount(); ++item)
+            texts += "\n" + list->GetItemText(item).utf8_string();
+    }
+    for (wxWindow* const child : window->GetChildren())
+        texts += textsOf(child);
+    return texts;
+}
+
 // Writes down every box the program shows, as the user sees it: the program's own message boxes once they
 // stand on the screen, with whether they stand over the middle of the main window, and the toolkit's own
 // boxes; each is answered as its OK answers it.
@@ -56,7 +77,9 @@ public:
                               box->GetMessage().utf8_string() + "\n--\n");
             return wxID_OK;
         }
-        note("boxes", "other window " + dialog->GetTitle().utf8_string() + "\n--\n");
+        // The toolkit's box of several messages lists them.
+        note("boxes",
+             "toolkit's window " + dialog->GetTitle().utf8_string() + ":" + textsOf(dialog) + "\n--\n");
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
@@ -117,10 +140,31 @@ int commandLineChild(char* program)
     return 0;
 }
 
+// A first start in a new home: the program starts at the moment QUORVAL_START_AT names (nanoseconds of the
+// system's clock), as the other programs the test starts for that moment do, with the toolkit's own messages
+// shown in its boxes as the program shows them; it exits once its start has finished and it has been idle.
+int firstStartChild(char* program)
+{
+    ChildApplication application(program);
+    BoxesOnScreen boxes;
+    boxes.Register();
+    std::chrono::nanoseconds const moment(std::stoll(setting("QUORVAL_START_AT")));
+    while (std::chrono::system_clock::now().time_since_epoch() < moment) {
+    }
+    if (!application.start(ChildApplication::ToolkitMessages::InBoxes))
+        return 3;
+    idle();
+    application.exit();
+    boxes.Unregister();
+    return 0;
+}
+
 int child(std::string const& role, char** argv)
 {
     if (role == "command-line")
         return commandLineChild(argv[0]);
+    if (role == "first-start")
+        return firstStartChild(argv[0]);
     return 2;
 }
 
@@ -228,6 +272,49 @@ INSTANTIATE_TEST_SUITE_P(Starts, CommandLineJourney, ::testing::ValuesIn(kComman
                          [](::testing::TestParamInfo<CommandLineCase> const& info) {
                              return info.param.what;
                          });
+
+// Programs started at the same moment in a new home, round after round: each makes the folders of the home it
+// needs (the schedules folder and its samples, its data folder, the folder of its recent projects) while the
+// others make the same folders, and none says a word of a folder another has just made.
+TEST(FirstStartsJourney, ProgramsStartedAtOnceInANewHomeMakeItsFoldersWithoutAWord)
+{
+    int const rounds = 12;
+    int const programs = 3;
+    std::string pattern = "/tmp/quorval-firststarts-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    std::string const folder = pattern;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // A new home, and beside it the children's notes.
+        std::string const home = folder + "/home" + std::to_string(round);
+        std::string const notes = folder + "/notes" + std::to_string(round);
+        fs::create_directories(home);
+        fs::create_directories(notes);
+        // Late enough for every child to have started the toolkit and to wait for the moment.
+        auto const moment =
+            std::chrono::system_clock::now().time_since_epoch() + std::chrono::milliseconds(1500);
+        std::string const at =
+            std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(moment).count());
+        std::vector<pid_t> children;
+        for (int n = 0; n < programs; ++n)
+            children.push_back(spawnSelf({"QUORVAL_START_ROLE=first-start", childFolderSetting(notes),
+                                          "HOME=" + home, "QUORVAL_START_AT=" + at},
+                                         "QUORVAL_START_", home));
+        for (pid_t const child : children) {
+            ASSERT_GT(child, 0);
+            int const status = waitForChild(child, 60);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        EXPECT_EQ(readFile(notes + "/boxes"), "");
+        for (char const* made :
+             {"/Documents/Schedules/Samples", "/.local/share/Quorval Project Manager", "/.config"})
+            EXPECT_TRUE(fs::is_directory(home + made)) << made;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    boost::system::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
 
 } // namespace
 
