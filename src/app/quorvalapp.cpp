@@ -249,9 +249,9 @@ bool QuorvalApp::OnInit()
     wxToolTip::SetDelay(1500);
 
     // The history file's folder may not exist yet in a new home; the configuration cannot create it.
-    makeFolders(wxFileConfig::GetLocalFile(GetAppName(), wxCONFIG_USE_LOCAL_FILE).GetPath());
-    m_fileHistoryConfig = new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString,
-                                           wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
+    wxFileName const history = wxFileConfig::GetLocalFile(GetAppName(), wxCONFIG_USE_LOCAL_FILE);
+    makeFolders(history.GetPath());
+    m_fileHistoryConfig = new RecentProjectsFile(history.GetFullPath());
     auto* const documents = new QuorvalDocManager;
     m_docManager = documents;
     if (!m_defaultSchedulesPath.empty() && wxDirExists(m_defaultSchedulesPath)) {

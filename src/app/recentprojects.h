@@ -8,9 +8,11 @@
 // The copies the program keeps in its own folders (auto-save and crash copies) are no projects of the
 // user's: they never enter the list, and a list that holds one from an older release loses it when read.
 
+#include <string>
 #include <vector>
 
 #include <wx/docview.h>
+#include <wx/fileconf.h>
 #include <wx/filehistory.h>
 
 class wxConfigBase;
@@ -43,6 +45,24 @@ private:
     std::vector<wxString> m_copyFolders;
     // While one change is made of several steps, only its end is written.
     int m_changing = 0;
+};
+
+// The list's configuration file. Each program writes it whole as a new file renamed over the name, so that
+// the name always holds a complete list: two programs that write it at the same moment (two started at once
+// in a new home, each filling the empty list with the samples) each put a whole list there, where the
+// toolkit's own write removes the file before it renames its new one and fails, in its own error box, when
+// the other program removed it just before. A write that would put the same text there again writes nothing.
+class RecentProjectsFile : public wxFileConfig {
+public:
+    explicit RecentProjectsFile(wxString const& path);
+    ~RecentProjectsFile() override;
+
+    bool Flush(bool currentOnly = false) override;
+
+private:
+    wxString m_path;
+    // The text the file held when read, or was last given.
+    std::string m_written;
 };
 
 // The document manager whose file history is the list of recent projects above.
