@@ -287,6 +287,7 @@ bool ProjectView::createChildren(ProjectDocument* document)
     if (m_resourceGraphPane != nullptr) {
         m_resourceWindow = m_resourceGraphPane->window();
         m_resourceWindow->Show(false);
+        m_resourceWindow->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &ProjectView::onSyncResourceSplitter, this);
     }
     createEditingPanes();
     createActivityEditorPanes();

@@ -195,6 +195,10 @@ bool ProjectView::updateLayout()
     m_firstLayoutUpdate = false;
     if (m_visualWindow != nullptr)
         m_visualWindow->syncScrolling(true);
+    // The resource graph stands beside its list in the bar chart and above it in the network view: the height
+    // its list keeps below the chart changes with the view.
+    fitPanesToDisplay();
+    keepWindowMinimumOnDisplay();
     if (ApplicationShell* const shell = applicationShell())
         shell->syncInterface(this);
     return true;
