@@ -441,6 +441,12 @@ void ProjectView::OnActivateView(bool activate, wxView*, wxView*)
     // being built must not.
     keepWindowMinimumOnDisplay();
     CallAfter([this] {
+        // The editor's fields, on the screen now, are higher than they were measured in the hidden window,
+        // whatever the selection.
+        if (editorPaneNeedsRefit()) {
+            fitPanesToFrame();
+            return;
+        }
         fitPanesToDisplay();
         keepWindowMinimumOnDisplay();
     });

@@ -16,6 +16,7 @@
 
 #include "controls/displayfit.h"
 #include "document/shell.h"
+#include "editing/editactivity.h"
 #include "layout/layout.h"
 #include "view/activitycodeselector.h"
 #include "view/barsplitter.h"
@@ -172,10 +173,18 @@ wxSize ProjectView::editorPaneNeeds()
     wxAuiPaneInfo const& editor = m_dockManager.GetPane(pane_activity_editor);
     if (!editor.IsOk() || editor.window->GetSizer() == nullptr)
         return wxSize();
+    // The editor measured while its window was still hidden, lower than it is on the screen.
+    if (m_editActivity != nullptr)
+        m_editActivity->fitToFields();
     wxSize size = editor.window->GetSizer()->GetMinSize();
     if (editor.window->GetClientSize().GetWidth() < size.GetWidth())
         size.IncBy(0, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, editor.window));
     return size;
+}
+
+bool ProjectView::editorPaneNeedsRefit()
+{
+    return editorPaneNeeds().GetHeight() != m_editorPaneFitted.GetHeight();
 }
 
 bool ProjectView::fitEditorPane()
@@ -209,7 +218,7 @@ void ProjectView::onManagedWindowSize(wxSizeEvent& event)
     event.Skip();
     bool changed = fitCodePane();
     // The editor's fields scroll sideways in a pane narrower than they are, with a scroll bar below them.
-    if (editorPaneNeeds().GetHeight() != m_editorPaneFitted.GetHeight())
+    if (editorPaneNeedsRefit())
         changed = fitEditorPane() || changed;
     if (changed)
         m_dockManager.Update();

@@ -319,7 +319,7 @@ void ProjectView::syncActivitySelection()
         m_editActivity->setToSelection();
         // Its fields, on the screen now and showing the selection, may need more height than the pane was
         // given when the window first took its size.
-        if (editorPaneNeeds().GetHeight() != m_editorPaneFitted.GetHeight())
+        if (editorPaneNeedsRefit())
             fitPanesToFrame();
     }
     m_syncingSelection = false;
