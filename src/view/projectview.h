@@ -900,6 +900,10 @@ private:
     wxSize m_editorPaneFitted;
 };
 
+// Status-bar field 0: the active layout's name and the view of it on show, "Bar Chart (Network Diagram)": a
+// layout shows its bar chart or its network, whatever its name says.
+wxString active_layout_text(wxString const& layoutName, ViewLayout view);
+
 // Status-bar field 2: how many activities the view shows of how many, by which sort key and through which
 // filters.
 wxString visible_activities_text(std::size_t shown, std::size_t total, wxString const& sortLabel,

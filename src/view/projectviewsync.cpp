@@ -45,6 +45,12 @@ void enableSyncItem(wxMenu* menu, int id, bool enable)
 
 } // namespace
 
+wxString active_layout_text(wxString const& layoutName, ViewLayout view)
+{
+    // The names the View menu gives the two views.
+    return layoutName + (view == NETWORK_VIEW ? " (Network Diagram)" : " (Barchart)");
+}
+
 wxString visible_activities_text(std::size_t shown, std::size_t total, wxString const& sortLabel,
                                  std::vector<wxString> const& filterNames)
 {
@@ -75,7 +81,7 @@ void ProjectView::setStatusText(wxString const& text, int field)
 void ProjectView::updateActiveLayoutStatusBarText()
 {
     if (auto const layout = activeLayout())
-        setStatusText(layout->name(), 0);
+        setStatusText(active_layout_text(layout->name(), layout->currentView), 0);
 }
 
 void ProjectView::updateActiveStorepointStatusBarText()
@@ -199,6 +205,7 @@ bool ProjectView::updateLayout()
     // its list keeps below the chart changes with the view.
     fitPanesToDisplay();
     keepWindowMinimumOnDisplay();
+    updateActiveLayoutStatusBarText();
     if (ApplicationShell* const shell = applicationShell())
         shell->syncInterface(this);
     return true;
