@@ -135,6 +135,18 @@ protected:
         ASSERT_NE(m_pane, nullptr);
     }
 
+    // The user shows the resource graph with Ctrl+G from the table and picks Crew in its list.
+    void showCrewsGraph()
+    {
+        realinput::focusTopLevel(m_window);
+        ASSERT_TRUE(realinput::focus(m_view->m_listView));
+        realinput::press('G', wxMOD_CONTROL);
+        ASSERT_TRUE(m_view->resourceGraphShown());
+        journey::selectOnly(m_pane->list(), "Crew");
+        ASSERT_TRUE(m_pane->getSelectedResource());
+        realinput::settle(20);
+    }
+
     // The user turns the wheel over the graph's list side, towards the button, until its middle shows there,
     // and clicks it: the settings dialog opens, and is cancelled.
     void clickConfigure()
@@ -165,12 +177,7 @@ protected:
 
 TEST_F(ResourceGraphJourney, TheGraphsListAndConfigureButtonStayReachableWithEveryPaneShownBesideTheChart)
 {
-    realinput::focusTopLevel(m_window);
-    ASSERT_TRUE(realinput::focus(m_view->m_listView));
-    realinput::press('G', wxMOD_CONTROL);
-    ASSERT_TRUE(m_view->resourceGraphShown());
-    journey::selectOnly(m_pane->list(), "Crew");
-    ASSERT_TRUE(m_pane->getSelectedResource());
+    ASSERT_NO_FATAL_FAILURE(showCrewsGraph());
 
     // The divider between table and chart dragged by its middle to a narrower table.
     BarSplitter& divider = *m_view->m_barSplitter;
@@ -213,13 +220,7 @@ TEST_F(ResourceGraphJourney, TheGraphsListAndConfigureButtonStayReachableWithEve
 // month lines the graph draws stand under the chart's on the screen.
 TEST_F(ResourceGraphJourney, DraggingTheGraphsDividerMovesTheTablesAndKeepsTheMonthLinesUnderTheCharts)
 {
-    realinput::focusTopLevel(m_window);
-    ASSERT_TRUE(realinput::focus(m_view->m_listView));
-    realinput::press('G', wxMOD_CONTROL);
-    ASSERT_TRUE(m_view->resourceGraphShown());
-    journey::selectOnly(m_pane->list(), "Crew");
-    ASSERT_TRUE(m_pane->getSelectedResource());
-    realinput::settle(20);
+    ASSERT_NO_FATAL_FAILURE(showCrewsGraph());
 
     BarSplitter& divider = *m_view->m_barSplitter;
     for (int by : {-120, 60}) {
@@ -254,11 +255,7 @@ TEST_F(ResourceGraphJourney, DraggingTheGraphsDividerMovesTheTablesAndKeepsTheMo
 // row, and the "Configure..." button, whole into view.
 TEST_F(ResourceGraphJourney, InTheNetworkViewTheGraphLeavesItsListAndButtonWholeWithEveryPaneShown)
 {
-    realinput::focusTopLevel(m_window);
-    ASSERT_TRUE(realinput::focus(m_view->m_listView));
-    realinput::press('G', wxMOD_CONTROL);
-    ASSERT_TRUE(m_view->resourceGraphShown());
-    journey::selectOnly(m_pane->list(), "Crew");
+    ASSERT_NO_FATAL_FAILURE(showCrewsGraph());
     // Activity Codes F3, Predecessors F5, Successors F6, Task Notes F8, then Resource Assignments and User
     // Defined Fields from the View menu: shown, and hidden again by the same keys and items.
     auto toggleEveryPane = [this] {
