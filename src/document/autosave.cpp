@@ -20,6 +20,7 @@
 #include "document/copynames.h"
 #include "document/documentview.h"
 #include "document/messagebox.h"
+#include "document/programfolders.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -180,9 +181,9 @@ void AutoSaveTimer::saveOpenProjects()
     }
     if (!wxDirExists(folder)) {
         LOG(INFO) << "autosave directory does not exist. Creating.";
-        // Reported in the log; the toolkit's own error box would interrupt the user for a background task.
-        wxLogNull const quiet;
-        if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
+        // Reported in the log, never in the toolkit's box, which would interrupt the user for a background
+        // task.
+        if (!makeFolders(folder)) {
             LOG(ERROR) << "Could not create autosave directory.";
             if (anyModified)
                 tellFailure(

@@ -266,6 +266,9 @@ public:
 
     // ---- Refresh (editactivityrefresh.cpp)
     void updateControlVisibility();
+    // Takes the size its fields need now as the pane's least size: the toolkit measures a field again, and
+    // higher, once its window is on the screen. True when that size changed.
+    bool fitToFields();
     void updateControlStates();
     void updateControls();
     void updatePercentCompleteControl();

@@ -1,5 +1,6 @@
 #include "journeysupport.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include <boost/date_time/posix_time/posix_time_io.hpp>
@@ -157,6 +158,33 @@ wxRect shownPart(wxWindow const* window, wxRect const& area)
             break;
     }
     return shown;
+}
+
+void shownWindows(wxWindow* window, wxRect const& area, std::vector<wxWindow*>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShownOnScreen() || shownPart(child, area).IsEmpty())
+            continue;
+        found.push_back(child);
+        shownWindows(child, area, found);
+    }
+}
+
+wxPoint wheelPointOf(wxWindow* pane, wxRect const& area)
+{
+    wxRect const view = shownPart(pane, area);
+    std::vector<wxWindow*> inside;
+    shownWindows(pane, area, inside);
+    int const step = std::max(2, pane->FromDIP(4));
+    for (int y = view.y + 1; y < view.GetBottom(); y += step) {
+        for (int x = view.x + 1; x < view.GetRight(); x += step) {
+            wxPoint const at(x, y);
+            if (std::none_of(inside.begin(), inside.end(),
+                             [&](wxWindow* window) { return shownPart(window, area).Contains(at); }))
+                return at;
+        }
+    }
+    return wxPoint(view.x + view.width / 2, view.y + view.height / 2);
 }
 
 void showPanes(ProjectView* view, std::initializer_list<char const*> names)

@@ -96,6 +96,12 @@ std::string placeOf(wxWindow const* window);
 // What of the window shows on the screen: its rectangle within the client areas of all its parents and within
 // the area (the display's work area).
 wxRect shownPart(wxWindow const* window, wxRect const& area);
+// The windows within the window, at any depth, of which some part shows within the area.
+void shownWindows(wxWindow* window, wxRect const& area, std::vector<wxWindow*>& found);
+// Where the user turns the wheel to scroll the pane: over the pane between its controls where it shows some
+// of itself, else over the middle of what it shows (a list there passes the turns on once it is at its end);
+// never over a field, whose value a turn could change.
+wxPoint wheelPointOf(wxWindow* pane, wxRect const& area);
 
 // Shows the view's panes of these names, as their View menu commands do.
 void showPanes(ProjectView* view, std::initializer_list<char const*> names);
