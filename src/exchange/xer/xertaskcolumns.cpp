@@ -43,22 +43,29 @@ std::string hours(Row const& row, schedule::BaseSpan const& span)
     return span_hours(span, calendar_day_hours(row, row.m_calendar.get()));
 }
 
-// At the start of the working day of the activity's calendar.
+// A start at the beginning of its day: at the start of the working day of the activity's calendar. One at a
+// time of day (an activity counted in hours) at that time.
 std::string startText(Row const& row, boost::posix_time::ptime const& t)
 {
     if (t.is_special())
         return start_date_str(t, true);
+    if (t.time_of_day().total_seconds() != 0)
+        return date_str(t, true);
     schedule::DayWorkingTimes const times =
         calendar_day_times(row, row.m_calendar.get(), t.date().day_of_week().as_number());
     return date_str(boost::posix_time::ptime(t.date(), times.front().first), true);
 }
 
-// At the end of the working day of the activity's calendar; a day that works to midnight ends in its last
-// minute.
+// The last instant of a finish at the end of its day: at the end of the working day of the activity's
+// calendar, where a day that works to midnight ends in its last minute. A finish at a time of day (an
+// activity counted in hours) at that time.
 std::string endText(Row const& row, boost::posix_time::ptime const& t)
 {
     if (t.is_special())
         return end_date_str(t, true);
+    boost::posix_time::ptime const finish = t + boost::posix_time::microseconds(1);
+    if (finish.time_of_day().total_seconds() != 0)
+        return date_str(finish, true);
     schedule::DayWorkingTimes const times =
         calendar_day_times(row, row.m_calendar.get(), t.date().day_of_week().as_number());
     boost::posix_time::time_duration const end =

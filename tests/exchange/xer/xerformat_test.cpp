@@ -161,6 +161,24 @@ TEST(XerCalendarTextTest, ReadsTheWeekAndTheExceptions)
     EXPECT_ANY_THROW(qvlimp::parseXerCalendarData("(0||DaysOfWeek()((0||99999999999()())))"));
 }
 
+// A day whose one period runs from 00:00 to 00:00 works the whole day, as Primavera writes a calendar that
+// works around the clock; a period from the evening to 00:00 ends at the day's end.
+TEST(XerCalendarTextTest, APeriodToMidnightRunsToTheDaysEnd)
+{
+    std::string days;
+    for (int d = 1; d <= 7; ++d)
+        days += "(0||" + std::to_string(d) + "()((0||0(s|" + (d == 2 ? "20:00" : "00:00") + "|f|00:00)())))";
+    qvlimp::XerCalendar const calendar =
+        qvlimp::parseXerCalendarData("(0||CalendarData()((0||DaysOfWeek()(" + days + "))))");
+    EXPECT_EQ(calendar.m_periods[0], (std::vector<std::pair<int, int>>{{0, 1440}}));
+    EXPECT_EQ(calendar.m_periods[1], (std::vector<std::pair<int, int>>{{1200, 1440}}));
+    EXPECT_EQ(calendar.m_workMinutes[0], 1440);
+    boost::optional<std::pair<int, int>> const sunday =
+        qvlimp::workingMinutes(&calendar, boost::gregorian::date(2025, 9, 7));
+    ASSERT_TRUE(sunday);
+    EXPECT_EQ(*sunday, std::make_pair(0, 1440));
+}
+
 // A data date is an instant in Primavera and a day here: the day on which the remaining work can still start.
 // An exception whose day number lies beyond the dates a calendar holds (or is 0) is no day: it is passed
 // over instead of overflowing the date arithmetic.
