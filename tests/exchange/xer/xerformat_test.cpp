@@ -285,3 +285,43 @@ TEST(XerEncodingTest, UtfEightIsTheFilesWhereverItsSequencesFallOtherwiseTheCode
             << c.text;
     }
 }
+
+// Texts of the code page the file is read in are its own: Russian and Ukrainian words with their quotes and
+// signs in Cyrillic, accented words in Western. Korean names written in EUC-KR and read in either pair
+// letters with symbols no word holds, and are told apart; nothing in a file of UTF-8 is.
+TEST(XerEncodingTest, TextsOfAnotherCodePageAreToldApartFromTheCodePagesOwn)
+{
+    std::string const seoul =
+        "\xBC\xAD\xBF\xEF \xC1\xF6\xC7\xCF\xC3\xB6 \xB0\xF8\xBB\xE7"; // "서울 지하철 공사"
+    std::string const pour = "\xC3\xB6\xB1\xD9 \xC4\xDC\xC5\xA9\xB8\xAE\xC6\xAE \xC5\xB8\xBC\xB3";
+    struct Case {
+        std::string text;
+        xer::TextEncoding encoding;
+        bool unlikely;
+    } const cases[] = {
+        {"\xd3\xf1\xf2\xf0\xee\xe9\xf1\xf2\xe2\xee \xf4\xf3\xed\xe4\xe0\xec\xe5\xed\xf2\xee\xe2",
+         xer::TextEncoding::Windows1251, false},
+        {"\xab\xcf\xf0\xee\xe5\xea\xf2\xbb \xf3\xf2\xe2\xe5\xf0\xe6\xe4\xb8\xed",
+         xer::TextEncoding::Windows1251, false},
+        {"\xcc\xee\xed\xf2\xe0\xe6 \xb9"
+         "2",
+         xer::TextEncoding::Windows1251, false},
+        {"\xce\xe1'\xba\xea\xf2 \xe1\xf3\xe4\xb3\xe2\xed\xe8\xf6\xf2\xe2\xe0", xer::TextEncoding::Windows1251,
+         false},
+        {"Caf\xe9 cr\xe8me", xer::TextEncoding::Windows1252, false},
+        {"Stra\xdf"
+         "e \xfc"
+         "ber \xd6lwerk",
+         xer::TextEncoding::Windows1252, false},
+        {seoul, xer::TextEncoding::Windows1251, true},
+        {pour, xer::TextEncoding::Windows1251, true},
+        {seoul, xer::TextEncoding::Windows1252, true},
+        {"Tank \x98", xer::TextEncoding::Windows1251, true},
+        {seoul, xer::TextEncoding::Utf8, false},
+        {seoul, xer::TextEncoding::Utf8WithStrayBytes, false},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(xer::unlikelyText(c.text.data(), c.text.size(), c.encoding), c.unlikely)
+            << c.text << " in encoding " << static_cast<int>(c.encoding);
+    }
+}
