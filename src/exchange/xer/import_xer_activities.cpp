@@ -405,34 +405,16 @@ bool XerImportEngine::importActivities()
     // The IDs of tasks without a code, as the storepoint proposes them after the last activity.
     NewActivityIds newIds;
     int shown = 0;
-    int index = 0;
+    int done = 0;
     int rc = 0;
     std::vector<unsigned> assigned(codeNames.size());
     std::array<std::string_view, ColumnCount> text;
-    while ((rc = rows.step()) == SQLITE_ROW) {
-        int const i = index++;
-        // Each column once, as SQLite holds it until the next step.
-        for (int column = 0; column < ColumnCount; ++column) {
-            text[static_cast<std::size_t>(column)] = rows.view(column);
-        }
-        auto column = [&text](TaskColumn c) { return text[static_cast<std::size_t>(c)]; };
-
-        // 1. The ID: the file's, or a made-up one when the file has none or the model refuses it.
-        std::string const code = projectCode(column(TaskCode), column(ProjId));
-        // Made on the heap, so that the manager takes this very activity; the ID stays readable through
-        // `id` once it has.
-        std::unique_ptr<Activity> activity;
-        if (code.empty()) {
-            XER_LOG_WARNING << "XER import: NULL task code (id) column";
-        } else {
-            try {
-                activity = std::make_unique<Activity>(xer::fromXerText(code), unit);
-            } catch (std::exception const&) {
-            }
-        }
-        if (!activity) {
-            activity = std::make_unique<Activity>(newIds.after(*storepoint, wxString()), unit);
-        }
+    auto column = [&text](TaskColumn c) { return text[static_cast<std::size_t>(c)]; };
+    // The rest of the row steps, for the row whose columns `text` holds and the activity made for it.
+    // Made on the heap, so that the manager takes this very activity; the ID stays readable through `id`
+    // once it has.
+    auto importRow = [&](std::unique_ptr<Activity> activity) {
+        int const i = done++;
         Activity const* const made = activity.get();
         wxString const& id = made->getId();
 
@@ -732,6 +714,41 @@ bool XerImportEngine::importActivities()
             shown = p;
             progress(p + 50, "Creating activities");
         }
+    };
+
+    // A task without a code the model takes is numbered after the last activity, as a new activity is: its
+    // row waits until every other row has made its activity, its columns kept until then.
+    std::vector<std::array<std::string, ColumnCount>> unnumbered;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        // Each column once, as SQLite holds it until the next step.
+        for (int c = 0; c < ColumnCount; ++c) {
+            text[static_cast<std::size_t>(c)] = rows.view(c);
+        }
+        // 1. The ID: the file's, or a made-up one when the file has none or the model refuses it.
+        std::string const code = projectCode(column(TaskCode), column(ProjId));
+        std::unique_ptr<Activity> activity;
+        if (code.empty()) {
+            XER_LOG_WARNING << "XER import: NULL task code (id) column";
+        } else {
+            try {
+                activity = std::make_unique<Activity>(xer::fromXerText(code), unit);
+            } catch (std::exception const&) {
+            }
+        }
+        if (activity) {
+            importRow(std::move(activity));
+        } else {
+            unnumbered.emplace_back();
+            for (std::size_t c = 0; c < text.size(); ++c) {
+                unnumbered.back()[c] = std::string(text[c]);
+            }
+        }
+    }
+    for (std::array<std::string, ColumnCount> const& row : unnumbered) {
+        for (std::size_t c = 0; c < text.size(); ++c) {
+            text[c] = row[c];
+        }
+        importRow(std::make_unique<Activity>(newIds.after(*storepoint, wxString()), unit));
     }
     flushGroups();
     markProjects(members);
