@@ -511,11 +511,15 @@ bool ProjectDocument::saveInPlace(wxString const& path)
     case ProjectFileAccess::Change::Gone:
         // Deleted while open: the project makes it anew.
         LOG(WARNING) << "The project file " << narrow(path) << " was deleted while open: it is written anew";
+        projectaccess::reachMoment(projectaccess::Moment::SaveChecked, path);
         return saveInNewFile(path, false);
     case ProjectFileAccess::Change::Replaced:
         // Another file was put in its place (a sync client, an editor's safe save): the project is written
         // there as Save As writes it, the file held so far being no longer the one of that name.
-        return confirmOverwriteOfChangedFile(path) && saveInNewFile(path, false);
+        if (!confirmOverwriteOfChangedFile(path))
+            return false;
+        projectaccess::reachMoment(projectaccess::Moment::SaveChecked, path);
+        return saveInNewFile(path, false);
     case ProjectFileAccess::Change::Changed:
         if (!confirmOverwriteOfChangedFile(path))
             return false;
@@ -523,6 +527,7 @@ bool ProjectDocument::saveInPlace(wxString const& path)
     case ProjectFileAccess::Change::Same:
         break;
     }
+    projectaccess::reachMoment(projectaccess::Moment::SaveChecked, path);
     if (!stillWritable(path))
         return false;
     auto const backup = backupFile(boost::filesystem::path(narrow(path)));

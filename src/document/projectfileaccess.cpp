@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -236,6 +237,27 @@ wxString writtenFileProblem(int fd, wxString const& path)
     return wxString();
 }
 
+namespace {
+
+std::function<void(Moment, wxString const&)>& momentHook()
+{
+    static std::function<void(Moment, wxString const&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void setMomentHook(std::function<void(Moment, wxString const& path)> hook)
+{
+    momentHook() = std::move(hook);
+}
+
+void reachMoment(Moment moment, wxString const& path)
+{
+    if (momentHook())
+        momentHook()(moment, path);
+}
+
 // Why no lock file could be made beside the project, from the system's error number.
 wxString lockErrorReason(int error)
 {
@@ -302,6 +324,7 @@ bool ProjectFileAccess::open(wxString const& path, bool readOnly, wxString& reas
         }
     }
     m_fd = fd;
+    projectaccess::reachMoment(projectaccess::Moment::Opened, path);
     return true;
 }
 

@@ -8,6 +8,7 @@
 // path (`lockFilePath`), and the system's lock on the open file itself, which every name of the file shares
 // (a second hard link), says that a program has it open for editing.
 
+#include <functional>
 #include <string>
 
 #include <sys/stat.h>
@@ -35,6 +36,14 @@ wxString writeErrorReason(int error);
 // Why the file written through `fd` is not what `path` names now, complete and not empty, as the user is
 // told it; empty when it is.
 wxString writtenFileProblem(int fd, wxString const& path);
+
+// The moments at which another program may change a project's file under this one's feet: just after the
+// file of an open is open, before anything more is done with it (its lock looked for and made), and just
+// after a save of the project's own file has looked at what became of the file, before it writes. Tests
+// take them to make such a change at that very moment; nothing happens at them otherwise.
+enum class Moment { Opened, SaveChecked };
+void setMomentHook(std::function<void(Moment, wxString const& path)> hook);
+void reachMoment(Moment moment, wxString const& path);
 
 } // namespace projectaccess
 

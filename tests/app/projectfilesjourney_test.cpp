@@ -55,8 +55,12 @@
 #include "document/lockfile.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
+#include "document/projectfileaccess.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
 #include "view/customchildframe.h"
@@ -86,21 +90,39 @@ bool withoutPowerOverFiles()
 }
 
 // How the user answers the program's questions: Save As's question about a file it would replace as
-// QUORVAL_FILES_REPLACE says and the question about a file changed since it was opened as
-// QUORVAL_FILES_CHANGED says (No unless "yes"), every other question No.
+// QUORVAL_FILES_REPLACE says, the question about a file changed since it was opened as QUORVAL_FILES_CHANGED
+// says and the offer of a backup of a file that does not open as QUORVAL_FILES_BACKUP says (No unless
+// "yes"), every other question No.
 MessageAnswers usersAnswers()
 {
     return {{{"Save As", setting("QUORVAL_FILES_REPLACE") == "yes" ? wxYES : wxNO},
-             {"File Changed", setting("QUORVAL_FILES_CHANGED") == "yes" ? wxYES : wxNO}},
+             {"File Changed", setting("QUORVAL_FILES_CHANGED") == "yes" ? wxYES : wxNO},
+             {"Open Error", setting("QUORVAL_FILES_BACKUP") == "yes" ? wxYES : wxNO}},
             wxNO};
+}
+
+// Puts a symbolic link to `target` (within the test's folder unless absolute) at the name of the test's
+// folder, in place of what was there: "<name>:<target>".
+bool linkInPlace(std::string const& nameAndTarget)
+{
+    std::size_t const colon = nameAndTarget.find(':');
+    if (colon == std::string::npos)
+        return false;
+    std::string const path = folder() + "/" + nameAndTarget.substr(0, colon);
+    std::string const target = nameAndTarget.substr(colon + 1);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return false;
+    return ::symlink(target.c_str(), path.c_str()) == 0;
 }
 
 // What another program does to a file of the test's folder while the project is open: "replace:<file>" puts
 // a new copy of the plan in its place by a rename (as a sync client or an editor's safe save does),
 // "delete:<file>" deletes it, "chmod:<file>:<octal mode>" changes its mode, "chown:<file>" gives it to
-// another owner. False for no such step.
+// another owner, "link:<file>:<target>" puts a symbolic link in its place. False for no such step.
 bool changeFromOutside(std::string const& step)
 {
+    if (step.rfind("link:", 0) == 0)
+        return linkInPlace(step.substr(5));
     std::size_t const colon = step.find(':');
     std::string const what = step.substr(0, colon);
     std::string file = colon == std::string::npos ? std::string() : step.substr(colon + 1);
@@ -123,7 +145,8 @@ bool changeFromOutside(std::string const& step)
     return false;
 }
 
-// Writes down every dialog the program shows and answers it: the locked file's with Open Read-Only, the file
+// Writes down every dialog the program shows and answers it: the locked file's with Open Read-Only (Remove
+// Lock when QUORVAL_FILES_LOCKED says "remove"), the file
 // choosers with the paths given to them in turn (a chooser with none left is cancelled; for a file that is no
 // ".qvx" the user first picks the chooser's last filter), a toolkit message with OK.
 class Dialogs : public wxModalDialogHook {
@@ -134,7 +157,9 @@ public:
     {
         if (dynamic_cast<FileLockedDialog*>(dialog) != nullptr) {
             note("dialogs", "lock\n");
-            return wxID_OK;
+            return setting("QUORVAL_FILES_LOCKED") == "remove"
+                       ? static_cast<int>(FileLockedDialog::ID_REMOVE_LOCK)
+                       : static_cast<int>(wxID_OK);
         }
         if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog)) {
             bool const saving = chooser->HasFdFlag(wxFD_SAVE);
@@ -183,13 +208,45 @@ void show()
     note("shown", shown + "--\n");
 }
 
+// What the project opened last holds, as the user reads it: its first activity's description and the number
+// of its activities, or that none is open; and whether it is modified.
+void describe()
+{
+    std::vector<ProjectDocument*> const projects = openProjects();
+    if (projects.empty()) {
+        note("described", "(none)\n");
+        return;
+    }
+    ProjectDocument& project = *projects.back();
+    note("described",
+         firstActivity(project)->getDescription().utf8_string() + " | " +
+             std::to_string(project.PM()->getActiveLayout()->SP()->activityManager()->activityCount()) +
+             " | " + (project.IsModified() ? "modified" : "saved") + "\n");
+}
+
+// Another program puts a symbolic link at a name of the test's folder ("<name>:<target>", as for "link:") at
+// that moment of the next open or save, once.
+void atMoment(projectaccess::Moment moment, std::string const& nameAndTarget)
+{
+    projectaccess::setMomentHook(
+        [moment, nameAndTarget, done = false](projectaccess::Moment now, wxString const&) mutable {
+            if (now != moment || done)
+                return;
+            done = true;
+            note("moments", linkInPlace(nameAndTarget) ? "linked\n" : "not linked\n");
+        });
+}
+
 // Starts the program (on the file QUORVAL_FILES_ON names, as a double-click on it does) and takes the steps
 // of QUORVAL_FILES_STEPS one after another, each file named within the test's folder: "open:<file>" is File >
 // Open of the file, "edit" edits the project opened last ("edit:<text>" with that text), "save" is File >
 // Save, "saveas:<file>" is File > Save As of that name as typed, "show" writes down what the user sees,
-// "wait" lets the program run until it is killed; the steps of changeFromOutside change the file as another
-// program does. Then the program exits, saving nothing. With QUORVAL_FILES_POWERLESS set the program runs
-// without root's power over files; 9 when that cannot be.
+// "wait" lets the program run until it is killed, "describe" writes down what the project opened last holds,
+// "at-open-link:<file>:<target>" and "at-save-link:<file>:<target>" put a link at the file's name in the
+// moment between the next open and its lock, or between the next save's look at the file and its write,
+// and the steps of changeFromOutside change the file as another program does. Then the program exits, saving
+// nothing. With QUORVAL_FILES_POWERLESS set the program runs without root's power over files; 9 when that
+// cannot be.
 int filesChild(char* program)
 {
     if (!setting("QUORVAL_FILES_POWERLESS").empty()) {
@@ -256,6 +313,12 @@ int filesChild(char* program)
             choose(wxID_SAVEAS);
         } else if (step == "show") {
             show();
+        } else if (step == "describe") {
+            describe();
+        } else if (step.rfind("at-open-link:", 0) == 0 || step.rfind("at-save-link:", 0) == 0) {
+            atMoment(step.rfind("at-open-", 0) == 0 ? projectaccess::Moment::Opened
+                                                    : projectaccess::Moment::SaveChecked,
+                     step.substr(step.find(':') + 1));
         } else if (step == "wait") {
             runUntilKilled();
         } else if (changeFromOutside(step)) {
@@ -304,7 +367,7 @@ protected:
     }
     void forget()
     {
-        for (char const* name : {"messages", "dialogs", "shown", "asserts", "ready"})
+        for (char const* name : {"messages", "dialogs", "shown", "asserts", "ready", "described", "moments"})
             fs::remove(m_folder + "/" + name);
     }
 
@@ -360,6 +423,18 @@ protected:
         ASSERT_EQ(::chmod((theirs + "/Plan.qvx").c_str(), 0444), 0);
         if (locked)
             std::ofstream(theirs + "/Plan.qvx.lock") << kOtherLock;
+    }
+
+    // Another user's project in the folder "Other": Theirs.qvx, of one activity.
+    void theirProject()
+    {
+        fs::create_directories(m_folder + "/Other");
+        ProjectManager theirs;
+        theirs.m_title = "Theirs";
+        theirs.createBlankStorepoint("Storepoint 1", true)
+            ->activityManager()
+            ->createActivity(Activity("T100"));
+        ASSERT_TRUE(theirs.serializer().serialize(wxString::FromUTF8(m_folder + "/Other/Theirs.qvx"), false));
     }
 
     static constexpr char const* kOtherLock =
@@ -932,6 +1007,73 @@ TEST_F(ProjectFilesJourney, AProjectWhoseLockCannotBeMadeSaysSo)
     std::string const view = shown().at(0);
     EXPECT_NE(view.find("read-only yes"), std::string::npos) << view << all("messages");
 }
+
+// ---- A link at the project's name
+
+struct LinkCase {
+    char const* what;
+    char const* steps;  // after the project was opened and edited
+    char const* target; // where the link leads, within the test's folder
+    bool refused;       // the save is refused, naming the link; else the project's file is put at the name
+};
+
+void PrintTo(LinkCase const& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class LinkAtTheNameJourney : public ProjectFilesJourney, public ::testing::WithParamInterface<LinkCase> {};
+
+// The project's file is replaced by a symbolic link to another user's file (another folder's here: the tests
+// run as root), or deleted and a link comes in its place, before or in the very moment of the save: the save
+// never writes through the link. The other file keeps its bytes, and no file is made where a dangling link
+// leads; the save either says that the name is now a link and where it leads, or puts the project's own file
+// at the name.
+TEST_P(LinkAtTheNameJourney, ASaveNeverWritesThroughALinkAtTheProjectsName)
+{
+    LinkCase const& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(theirProject());
+    std::string const before = all("Other/Theirs.qvx");
+    ASSERT_EQ(run(std::string("edit,") + c.steps + ",save,show",
+                  {"QUORVAL_FILES_ON=Plan.qvx", "QUORVAL_FILES_CHANGED=yes"}),
+              0)
+        << all("messages");
+    EXPECT_TRUE(all("Other/Theirs.qvx") == before) << "the other file was written";
+    EXPECT_FALSE(fs::exists(m_folder + "/Other/New.qvx"));
+    EXPECT_FALSE(fs::exists(m_folder + "/Other/Theirs.qvx.lock"));
+    EXPECT_TRUE(messages("Save Error").empty()) << all("messages");
+    std::string const plan = m_folder + "/Plan.qvx";
+    std::string const view = shown().at(0);
+    if (c.refused) {
+        std::vector<std::string> const refusals = messages("Could not save");
+        ASSERT_EQ(refusals.size(), 1u) << all("messages");
+        EXPECT_NE(refusals.front().find("\"" + plan + "\""), std::string::npos) << refusals.front();
+        EXPECT_NE(refusals.front().find("link to \"" + m_folder + "/" + c.target + "\""), std::string::npos)
+            << refusals.front();
+        // The work stays unsaved in the project.
+        EXPECT_TRUE(fs::is_symlink(plan));
+        EXPECT_EQ(
+            view.rfind("project Plan.qvx* | Plan.qvx* - Quorval | read-only no | file " + plan + " | ", 0),
+            0u)
+            << view;
+    } else {
+        EXPECT_FALSE(fs::is_symlink(plan));
+        EXPECT_EQ(firstDescription(plan), kEdited);
+        EXPECT_EQ(view.substr(0, view.find('\n') + 1),
+                  "project Plan.qvx | Plan.qvx - Quorval | read-only no | file " + plan + " | lock yes\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LinkAtTheNameJourney,
+    ::testing::Values(LinkCase{"ReplacedByALinkToAnotherUsersFile", "link:Plan.qvx:Other/Theirs.qvx",
+                               "Other/Theirs.qvx", true},
+                      LinkCase{"DeletedAndADanglingLinkPutThere",
+                               "delete:Plan.qvx,link:Plan.qvx:Other/New.qvx", "Other/New.qvx", true},
+                      LinkCase{"DeletedAndALinkPutThereAsItSaves",
+                               "delete:Plan.qvx,at-save-link:Plan.qvx:Other/Theirs.qvx", "Other/Theirs.qvx",
+                               false}),
+    [](::testing::TestParamInfo<LinkCase> const& info) { return std::string(info.param.what); });
 
 } // namespace
 
