@@ -1075,6 +1075,68 @@ INSTANTIATE_TEST_SUITE_P(
                                false}),
     [](::testing::TestParamInfo<LinkCase> const& info) { return std::string(info.param.what); });
 
+// ---- The name changed between the open and the lock
+
+struct SwappedCase {
+    char const* what;
+    char const* target; // of the link put at the project's name; within the test's folder unless absolute
+};
+
+void PrintTo(SwappedCase const& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class SwappedAtTheOpenJourney : public ProjectFilesJourney,
+                                public ::testing::WithParamInterface<SwappedCase> {};
+
+// The project's name is made a link to another project, or to a device, in the moment between its open and
+// its lock: no lock lies beside what the link leads to, and the project, whose file is no longer at its
+// name, is open read-only with a word why.
+TEST_P(SwappedAtTheOpenJourney, TheLockLiesBesideTheFileOpenedOrNowhere)
+{
+    SwappedCase const& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(theirProject());
+    std::string const target = c.target[0] == '/' ? std::string(c.target) : m_folder + "/" + c.target;
+    std::string const targetLock = target + ".lock";
+    bool const lockedBefore = fs::exists(targetLock);
+    pid_t const program =
+        runAndWait(std::string("at-open-link:Plan.qvx:") + c.target + ",open:Plan.qvx,show,describe");
+    ASSERT_GT(program, 0);
+    bool const lockedThere = fs::exists(targetLock);
+    std::vector<std::string> locks;
+    for (char const* place : {"", "/Other"}) {
+        for (fs::directory_iterator entry(m_folder + place), end; entry != end; ++entry) {
+            if (entry->path().extension() == ".lock")
+                locks.push_back(entry->path().string());
+        }
+    }
+    ::kill(program, SIGKILL);
+    waitForChild(program);
+    // A lock the program left beside a device is none of the test's.
+    if (lockedThere && !lockedBefore)
+        fs::remove(targetLock);
+    EXPECT_EQ(all("moments"), "linked\n");
+    EXPECT_FALSE(lockedThere && !lockedBefore) << targetLock;
+    EXPECT_EQ(locks, std::vector<std::string>{}) << all("messages");
+    std::string const view = shown().at(0);
+    EXPECT_EQ(view.rfind("project Plan.qvx Read-Only | Plan.qvx Read-Only - Quorval | read-only yes | file " +
+                             m_folder + "/Plan.qvx | ",
+                         0),
+              0u)
+        << view << all("messages");
+    // What was read is the project that was opened.
+    EXPECT_EQ(all("described"), " | 2 | saved\n");
+    EXPECT_EQ(messages("File Changed").size(), 1u) << all("messages");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SwappedAtTheOpenJourney,
+                         ::testing::Values(SwappedCase{"ALinkToAnotherProject", "Other/Theirs.qvx"},
+                                           SwappedCase{"ALinkToADevice", "/dev/zero"}),
+                         [](::testing::TestParamInfo<SwappedCase> const& info) {
+                             return std::string(info.param.what);
+                         });
+
 } // namespace
 
 int main(int argc, char** argv)
