@@ -1137,6 +1137,90 @@ INSTANTIATE_TEST_SUITE_P(Files, SwappedAtTheOpenJourney,
                              return std::string(info.param.what);
                          });
 
+// ---- A second program on a project
+
+struct SecondProgramCase {
+    char const* what;
+    std::string file; // the project, within the test's folder
+    bool lockable;    // a lock file can be made beside it
+};
+
+void PrintTo(SecondProgramCase const& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+// A name of `bytes` bytes ending in ".qvx", of the character given (of one or more bytes) over and over.
+std::string longName(std::string const& character, std::size_t bytes)
+{
+    std::string name;
+    while (name.size() + character.size() + 4 <= bytes)
+        name += character;
+    return name + std::string(bytes - 4 - name.size(), 'x') + ".qvx";
+}
+
+class SecondProgramJourney : public ProjectFilesJourney,
+                             public ::testing::WithParamInterface<SecondProgramCase> {};
+
+// One program opens the project for editing, a second program of the same user opens it by the same name: a
+// name too long for "<name>.lock" still gets its lock file, so the first is not told that its project is
+// not locked, and the second is shown who has it open and opens it read-only. Where no lock file can be
+// made at all, the second is told what it knows: that another program has the file open for editing, not
+// that it does so by another name.
+TEST_P(SecondProgramJourney, TheSecondProgramIsToldWhatItKnows)
+{
+    SecondProgramCase const& c = GetParam();
+    std::string const path = m_folder + "/" + c.file;
+    std::string const place = fs::path(path).parent_path().string();
+    fs::create_directories(place);
+    writePlan(path);
+    std::vector<std::string> settings{"QUORVAL_FILES_ON=" + c.file};
+    if (!c.lockable) {
+        ASSERT_EQ(::chmod(place.c_str(), 0555), 0);
+        settings.push_back("QUORVAL_FILES_POWERLESS=" + fs::path(c.file).parent_path().string());
+    }
+    pid_t const first = runAndWait("show", settings);
+    ASSERT_GT(first, 0);
+    std::string const firstMessages = all("messages");
+    std::vector<std::string> const notLocked = messages("File Not Locked");
+    std::vector<std::string> locks;
+    for (fs::directory_iterator entry(place), end; entry != end; ++entry) {
+        std::string const name = entry->path().filename().string();
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0)
+            locks.push_back(name);
+    }
+    forget();
+    int const status = run("show", settings);
+    ::kill(first, SIGKILL);
+    waitForChild(first);
+    ::chmod(place.c_str(), 0755);
+    if (status == 9)
+        GTEST_SKIP() << "this program cannot give up root's power over files here";
+    ASSERT_EQ(status, 0) << all("messages");
+
+    EXPECT_EQ(notLocked.size(), c.lockable ? 0u : 1u) << firstMessages;
+    EXPECT_EQ(locks.size(), c.lockable ? 1u : 0u) << ::testing::PrintToString(locks);
+    std::string const view = shown().at(0);
+    EXPECT_NE(view.find("read-only yes"), std::string::npos) << view << all("messages");
+    EXPECT_EQ(all("dialogs").find("lock\n") != std::string::npos, c.lockable) << all("dialogs");
+    EXPECT_EQ(all("messages").find("another name"), std::string::npos) << all("messages");
+    if (!c.lockable) {
+        std::vector<std::string> const told = messages("File Opened Elsewhere");
+        ASSERT_EQ(told.size(), 1u) << all("messages");
+        EXPECT_NE(told.front().find("\"" + path + "\" is open for editing in another program"),
+                  std::string::npos)
+            << told.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SecondProgramJourney,
+    ::testing::Values(SecondProgramCase{"AName251BytesLong", longName("a", 251), true},
+                      SecondProgramCase{"AName255BytesLong", longName("b", 255), true},
+                      SecondProgramCase{"AJapaneseName253BytesLong", longName("\xE8\xA8\x88", 253), true},
+                      SecondProgramCase{"AFolderWhereNoLockCanBeMade", "Fixed/Plan.qvx", false}),
+    [](::testing::TestParamInfo<SecondProgramCase> const& info) { return std::string(info.param.what); });
+
 } // namespace
 
 int main(int argc, char** argv)
