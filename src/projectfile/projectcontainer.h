@@ -7,6 +7,7 @@
 // limits that keep a damaged or hostile file from doing harm.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include <wx/string.h>
@@ -32,6 +33,11 @@ bool encodeProjectFile(char const* xml, std::size_t size, bool compressed, std::
 // whole size is reserved before the first byte is written, so that a save that cannot fit (a full disk, the
 // file-size limit) leaves the old content as it was. A failure is logged and returns false.
 bool writeProjectFile(int fd, std::string const& bytes);
+
+// Tests end the program part-way through a project file's write: while a hook is set, the bytes are written
+// in pieces and the hook is called before the first and after each, with how many of how many are written.
+// Nothing is called otherwise, and the bytes go in one write.
+void setWriteProgressHook(std::function<void(std::size_t written, std::size_t total)> hook);
 
 // Saves by path without ever losing the last good file. Links are followed to the file they name in the
 // end (a dangling link makes that file; a loop fails). A file the user may not write is refused. A new

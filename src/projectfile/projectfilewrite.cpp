@@ -5,12 +5,15 @@
 
 #include "projectfile/projectcontainer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -63,12 +66,31 @@ void logWriteError(char const* what)
     LOG(ERROR) << "Could not write the project file: " << what << ": " << std::strerror(errno);
 }
 
+std::function<void(std::size_t, std::size_t)>& writeProgressHook()
+{
+    static std::function<void(std::size_t, std::size_t)> hook;
+    return hook;
+}
+
 bool writeWholeLogged(int fd, std::string const& bytes)
 {
-    if (writeWhole(fd, bytes))
-        return true;
-    logWriteError("write");
-    return false;
+    auto const& hook = writeProgressHook();
+    bool written = true;
+    if (!hook) {
+        written = writeWhole(fd, bytes);
+    } else {
+        constexpr std::size_t kPiece = 64 * 1024;
+        hook(0, bytes.size());
+        for (std::size_t at = 0; written && at < bytes.size(); at += kPiece) {
+            std::size_t const piece = std::min(kPiece, bytes.size() - at);
+            written = writeWhole(fd, bytes.data() + at, piece);
+            if (written)
+                hook(at + piece, bytes.size());
+        }
+    }
+    if (!written)
+        logWriteError("write");
+    return written;
 }
 
 // Makes sure the whole new content has room before anything is overwritten, so that a full disk or the
@@ -321,6 +343,11 @@ std::string newFileNameBeside(std::string const& path)
 int createNewFileBeside(std::string const& path, unsigned mode, std::string& name)
 {
     return createBeside(path, kNewFilePrefix, static_cast<mode_t>(mode), name);
+}
+
+void setWriteProgressHook(std::function<void(std::size_t written, std::size_t total)> hook)
+{
+    writeProgressHook() = std::move(hook);
 }
 
 bool writeProjectFile(int fd, std::string const& bytes)

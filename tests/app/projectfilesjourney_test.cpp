@@ -61,6 +61,7 @@
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "projectfile/projectcontainer.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
 #include "view/customchildframe.h"
@@ -237,6 +238,21 @@ void atMoment(projectaccess::Moment moment, std::string const& nameAndTarget)
         });
 }
 
+// The next write of a project file stops once the part "<n>/<d>" of its bytes is written: the program says
+// "paused" to the parent and waits there to be killed.
+void pauseTheWriteAt(std::string const& part)
+{
+    std::size_t const n = std::stoul(part.substr(0, part.find('/')));
+    std::size_t const d = std::stoul(part.substr(part.find('/') + 1));
+    projectfile::setWriteProgressHook([n, d](std::size_t written, std::size_t total) {
+        if (written * d < total * n)
+            return;
+        note("paused", std::to_string(written) + " of " + std::to_string(total) + "\n");
+        for (;;)
+            ::pause();
+    });
+}
+
 // Starts the program (on the file QUORVAL_FILES_ON names, as a double-click on it does) and takes the steps
 // of QUORVAL_FILES_STEPS one after another, each file named within the test's folder: "open:<file>" is File >
 // Open of the file, "edit" edits the project opened last ("edit:<text>" with that text), "save" is File >
@@ -244,6 +260,8 @@ void atMoment(projectaccess::Moment moment, std::string const& nameAndTarget)
 // "wait" lets the program run until it is killed, "describe" writes down what the project opened last holds,
 // "at-open-link:<file>:<target>" and "at-save-link:<file>:<target>" put a link at the file's name in the
 // moment between the next open and its lock, or between the next save's look at the file and its write,
+// "killat:<n>/<d>" stops the next write of a project file part-way through to be killed there, "mark:<file>"
+// writes the moment (of the system's steady clock, in microseconds) into the file,
 // and the steps of changeFromOutside change the file as another program does. Then the program exits, saving
 // nothing. With QUORVAL_FILES_POWERLESS set the program runs without root's power over files; 9 when that
 // cannot be.
@@ -319,6 +337,13 @@ int filesChild(char* program)
             atMoment(step.rfind("at-open-", 0) == 0 ? projectaccess::Moment::Opened
                                                     : projectaccess::Moment::SaveChecked,
                      step.substr(step.find(':') + 1));
+        } else if (step.rfind("killat:", 0) == 0) {
+            pauseTheWriteAt(step.substr(7));
+        } else if (step.rfind("mark:", 0) == 0) {
+            note(step.substr(5), std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                    std::chrono::steady_clock::now().time_since_epoch())
+                                                    .count()) +
+                                     "\n");
         } else if (step == "wait") {
             runUntilKilled();
         } else if (changeFromOutside(step)) {
@@ -367,7 +392,8 @@ protected:
     }
     void forget()
     {
-        for (char const* name : {"messages", "dialogs", "shown", "asserts", "ready", "described", "moments"})
+        for (char const* name :
+             {"messages", "dialogs", "shown", "asserts", "ready", "described", "moments", "paused"})
             fs::remove(m_folder + "/" + name);
     }
 
@@ -1220,6 +1246,202 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondProgramCase{"AJapaneseName253BytesLong", longName("\xE8\xA8\x88", 253), true},
                       SecondProgramCase{"AFolderWhereNoLockCanBeMade", "Fixed/Plan.qvx", false}),
     [](::testing::TestParamInfo<SecondProgramCase> const& info) { return std::string(info.param.what); });
+
+// ---- A kill in a save
+
+class KilledInASaveJourney : public ProjectFilesJourney {
+protected:
+    static constexpr int kActivities = 3000;
+
+    void SetUp() override
+    {
+        ProjectFilesJourney::SetUp();
+        // A project whose file takes many pieces to write: notes of some length on every activity.
+        ProjectManager project;
+        project.m_title = "Plan";
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        for (int n = 0; n < kActivities; ++n) {
+            Activity activity(wxString::Format("A%05d", n), schedule::Days);
+            activity.setDescription(n == 0 ? wxString("Start") : wxString::Format("Activity %d", n));
+            activity.setNotes(wxString('n', 400));
+            storepoint->activityManager()->createActivity(activity);
+        }
+        ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(m_folder + "/Plan.qvx"), false));
+    }
+
+    // What a program that opened Plan.qvx found there: the first activity's description, whether the file
+    // opened as it is (no backup offered), and the offers of a backup.
+    struct Opened {
+        std::string description;
+        bool whole = false;
+        std::vector<std::string> offers;
+    };
+    Opened opened() const
+    {
+        Opened found;
+        std::string const described = all("described");
+        std::string const first = described.substr(0, described.find('\n'));
+        found.description = first.substr(0, first.find(" | "));
+        found.offers = messages("Open Error");
+        found.whole = found.offers.empty() &&
+                      first == found.description + " | " + std::to_string(kActivities) + " | saved";
+        return found;
+    }
+
+    // A program opens Plan.qvx (a killed program's lock removed, the backup taken when one is offered), says
+    // what it found, edits the first activity to `edit` and saves. With `part`, the save stops at that part
+    // of its write; else it is killed `delay` after it began. What the open found; `killed` tells whether the
+    // save was under way when the kill came.
+    Opened trial(std::string const& edit, std::string const& part, std::chrono::microseconds delay,
+                 bool& killed)
+    {
+        forget();
+        for (char const* mark : {"saving", "saved"})
+            fs::remove(m_folder + "/" + mark);
+        std::string const steps = "describe,edit:" + edit + "," +
+                                  (part.empty() ? std::string("mark:saving,save,mark:saved,wait")
+                                                : "killat:" + part + ",save,wait");
+        pid_t const program = spawn("files", {"QUORVAL_FILES_ON=Plan.qvx", "QUORVAL_FILES_LOCKED=remove",
+                                              "QUORVAL_FILES_BACKUP=yes", "QUORVAL_FILES_STEPS=" + steps});
+        killed = false;
+        bool ended = false;
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (program > 0 && std::chrono::steady_clock::now() < deadline) {
+            if (!part.empty() && fs::exists(m_folder + "/paused")) {
+                killed = true;
+                break;
+            }
+            if (part.empty() && fs::exists(m_folder + "/saving")) {
+                std::this_thread::sleep_for(delay);
+                killed = !fs::exists(m_folder + "/saved");
+                break;
+            }
+            int status = 0;
+            ended = ::waitpid(program, &status, WNOHANG) == program;
+            if (ended || fs::exists(m_folder + "/ready"))
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (program > 0 && !ended) {
+            ::kill(program, SIGKILL);
+            waitForChild(program);
+        }
+        return opened();
+    }
+
+    // The moment a mark names, in microseconds.
+    long long mark(char const* name) const { return std::stoll("0" + all(name)); }
+};
+
+// A program is killed at many points of a save of its project (SIGKILL, as the system ends a program that
+// hangs): part-way through the write of its bytes at every twentieth of them, and at moments spread over the
+// whole save. Each time the next open finds the project whole at its name, the old or the new, and asks
+// nothing but to remove the lock the killed program left.
+TEST_F(KilledInASaveJourney, AfterEveryKillTheProjectIsWholeAtItsName)
+{
+    // How long a whole save takes here.
+    ASSERT_EQ(run("edit:Measured,mark:saving,save,mark:saved", {"QUORVAL_FILES_ON=Plan.qvx"}), 0)
+        << all("messages");
+    std::chrono::microseconds const whole(mark("saved") - mark("saving"));
+    ASSERT_GT(whole.count(), 0);
+    struct Kill {
+        std::string part;
+        std::chrono::microseconds delay;
+    };
+    std::vector<Kill> kills;
+    for (int n = 0; n <= 20; ++n)
+        kills.push_back({std::to_string(n) + "/20", std::chrono::microseconds(0)});
+    for (int tenth : {1, 3, 5, 7, 9, 11})
+        kills.push_back({"", whole * tenth / 10});
+
+    std::vector<std::string> damaged;
+    int killedInTheSave = 0;
+    // The old project and the one the save was writing when it was killed.
+    std::string old = "Measured";
+    std::string saving = old;
+    std::string what = "the first save";
+    for (std::size_t n = 0; n <= kills.size(); ++n) {
+        std::string const edit = "Trial " + std::to_string(n);
+        bool killed = false;
+        Opened const found =
+            n < kills.size() ? trial(edit, kills[n].part, kills[n].delay, killed)
+                             : (forget(),
+                                run("describe", {"QUORVAL_FILES_ON=Plan.qvx", "QUORVAL_FILES_LOCKED=remove",
+                                                 "QUORVAL_FILES_BACKUP=yes"}),
+                                opened());
+        if (!found.whole || (found.description != old && found.description != saving))
+            damaged.push_back("killed at " + what + ": " + found.description +
+                              (found.offers.empty() ? std::string() : " | " + found.offers.front()));
+        if (n == kills.size())
+            break;
+        killedInTheSave += killed ? 1 : 0;
+        old = found.description;
+        saving = edit;
+        what = kills[n].part.empty() ? std::to_string(kills[n].delay.count()) + " us" : kills[n].part;
+    }
+    EXPECT_EQ(damaged, std::vector<std::string>{}) << damaged.size() << " of " << kills.size() << " kills";
+    EXPECT_GE(killedInTheSave, 21) << "the kills did not come during the saves";
+}
+
+// A project whose file has a second name (a hard link in another folder) is saved over in place, so that
+// both names keep one file: a kill part-way through that write leaves the file damaged, and its open offers
+// the whole backup beside it by name, which holds the old project. A save that ends leaves both names on the
+// new project.
+TEST_F(KilledInASaveJourney, AHardLinkedProjectKilledInItsWriteOffersItsWholeBackup)
+{
+    fs::create_directories(m_folder + "/Other");
+    fs::create_hard_link(m_folder + "/Plan.qvx", m_folder + "/Other/Hard.qvx");
+    std::string old = "Start";
+    for (char const* part : {"1/4", "1/2", "1/1"}) {
+        SCOPED_TRACE(part);
+        bool killed = false;
+        Opened const found = trial(std::string("Half ") + part, part, std::chrono::microseconds(0), killed);
+        EXPECT_TRUE(killed);
+        EXPECT_TRUE(found.whole) << found.description << ::testing::PrintToString(found.offers);
+        EXPECT_EQ(found.description, old);
+        forget();
+        ASSERT_EQ(run("describe", {"QUORVAL_FILES_ON=Plan.qvx", "QUORVAL_FILES_LOCKED=remove",
+                                   "QUORVAL_FILES_BACKUP=yes"}),
+                  0);
+        Opened const after = opened();
+        if (!after.whole) {
+            // The offer names the backup, which holds the old project; taken, it is the project to save.
+            ASSERT_EQ(after.offers.size(), 1u) << all("messages");
+            EXPECT_NE(after.offers.front().find("\"Plan.backup.qvx\""), std::string::npos)
+                << after.offers.front();
+            EXPECT_EQ(all("described"), old + " | " + std::to_string(kActivities) + " | modified\n");
+            ASSERT_TRUE(fs::exists(m_folder + "/Plan.backup.qvx"));
+            fs::copy_file(m_folder + "/Plan.backup.qvx", m_folder + "/Plan.qvx",
+                          fs::copy_option::overwrite_if_exists);
+            fs::remove(m_folder + "/Plan.backup.qvx");
+        } else {
+            EXPECT_TRUE(after.description == old || after.description == std::string("Half ") + part)
+                << after.description;
+            old = after.description;
+        }
+    }
+    forget();
+    ASSERT_EQ(run("edit:Saved,save", {"QUORVAL_FILES_ON=Plan.qvx", "QUORVAL_FILES_LOCKED=remove"}), 0);
+    EXPECT_TRUE(fs::equivalent(m_folder + "/Plan.qvx", m_folder + "/Other/Hard.qvx"));
+    EXPECT_EQ(firstDescription(m_folder + "/Other/Hard.qvx"), "Saved");
+}
+
+// After a save, a second program that finds no lock file (somebody deleted it) still meets the system's
+// lock of the first on the file now at the name, and opens the project read-only.
+TEST_F(KilledInASaveJourney, AfterASaveTheFileAtTheNameIsStillHeldForEditing)
+{
+    pid_t const first = runAndWait("edit:Saved,save,show", {"QUORVAL_FILES_ON=Plan.qvx"});
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(messages("Save Error").empty()) << all("messages");
+    fs::remove(m_folder + "/Plan.qvx.lock");
+    forget();
+    int const status = run("show", {"QUORVAL_FILES_ON=Plan.qvx"});
+    ::kill(first, SIGKILL);
+    waitForChild(first);
+    ASSERT_EQ(status, 0) << all("messages");
+    EXPECT_NE(shown().at(0).find("read-only yes"), std::string::npos) << all("shown") << all("messages");
+    EXPECT_EQ(firstDescription(m_folder + "/Plan.qvx"), "Saved");
+}
 
 } // namespace
 
