@@ -236,7 +236,7 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         return false;
     }
     bool lockRemoved = false;
-    if (auto const lock = lockFileData(path)) {
+    if (auto const lock = m_file.lockData()) {
         progress.hide();
         if (wxTheApp != nullptr)
             wxTheApp->ProcessPendingEvents();
@@ -251,7 +251,7 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         }
         if (answer == wxID_OK) {
             m_file.becomeReadOnly();
-        } else if (answer == FileLockedDialog::ID_REMOVE_LOCK && !forcedRemoveLockFile(path)) {
+        } else if (answer == FileLockedDialog::ID_REMOVE_LOCK && !m_file.removeLockByForce()) {
             showMessageBox(_("Could not remove file lock. Project will be opened Read-Only."),
                            _("Lock removal failed"), kWarning, GetDocumentWindow());
             m_file.becomeReadOnly();
@@ -279,6 +279,16 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
                                    "file (a link). Project will be opened Read-Only."),
                                  path),
                 _("File Opened Elsewhere"), kWarning, GetDocumentWindow());
+            progress.show();
+            break;
+        case ProjectFileAccess::Lock::Moved:
+            progress.hide();
+            showMessageBox(
+                wxString::Format(_("The file \"%s\" was changed by another program while it was opened: its "
+                                   "name now leads to another file. The project is opened Read-Only, as it was "
+                                   "read; use Save As to save it to a file of your choice."),
+                                 path),
+                _("File Changed"), kWarning, GetDocumentWindow());
             progress.show();
             break;
         case ProjectFileAccess::Lock::NotLocked:

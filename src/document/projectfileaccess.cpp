@@ -284,6 +284,18 @@ ProjectFileAccess::~ProjectFileAccess()
     release();
 }
 
+namespace {
+
+// Whether the entry at `place` (no link followed) is the file of the status.
+bool holdsFile(std::string const& place, struct stat const& file)
+{
+    struct stat entry {};
+    return !place.empty() && ::lstat(place.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) &&
+           entry.st_dev == file.st_dev && entry.st_ino == file.st_ino;
+}
+
+} // namespace
+
 bool ProjectFileAccess::open(wxString const& path, bool readOnly, wxString& reason)
 {
     release();
@@ -324,6 +336,7 @@ bool ProjectFileAccess::open(wxString const& path, bool readOnly, wxString& reas
         }
     }
     m_fd = fd;
+    m_place = projectfile::placeOf(name);
     projectaccess::reachMoment(projectaccess::Moment::Opened, path);
     return true;
 }
@@ -333,6 +346,14 @@ ProjectFileAccess::Lock ProjectFileAccess::lock(wxString const& path, bool lockR
     reason.clear();
     if (m_readOnly || m_fd == -1)
         return Lock::HeldElsewhere;
+    // The lock lies beside the file open, never beside what its name leads to now.
+    struct stat opened {};
+    if (::fstat(m_fd, &opened) != 0 || !holdsFile(m_place, opened)) {
+        LOG(WARNING) << "The project file " << nativePath(path) << " is no longer at " << m_place
+                     << ": it opens read-only, unlocked";
+        m_readOnly = true;
+        return Lock::Moved;
+    }
     // A user who removed the lock of a program that still has the file open edits it as well, as they chose;
     // each save then asks before it writes over the other's.
     if (!projectaccess::takeFileLock(m_fd) && !lockRemoved) {
@@ -341,7 +362,7 @@ ProjectFileAccess::Lock ProjectFileAccess::lock(wxString const& path, bool lockR
         return Lock::OpenByAnotherName;
     }
     bool heldElsewhere = false;
-    m_lockFd = createLockFile(path, heldElsewhere);
+    m_lockFd = createLockFileAt(lockFileBeside(wxString(m_place.c_str(), wxConvFile)), heldElsewhere);
     if (heldElsewhere) {
         ::flock(m_fd, LOCK_UN);
         m_readOnly = true;
@@ -352,8 +373,28 @@ ProjectFileAccess::Lock ProjectFileAccess::lock(wxString const& path, bool lockR
         reason = projectaccess::lockErrorReason(errno);
         return Lock::NotLocked;
     }
+    // The name may have been changed while the lock was made: a lock that lies beside no file of the
+    // project's goes again.
+    if (!holdsFile(m_place, opened)) {
+        releaseLock();
+        ::flock(m_fd, LOCK_UN);
+        m_readOnly = true;
+        return Lock::Moved;
+    }
     m_lockedPath = path;
     return Lock::Locked;
+}
+
+boost::optional<LockFileData> ProjectFileAccess::lockData() const
+{
+    if (m_place.empty())
+        return boost::none;
+    return lockFileDataAt(lockFileBeside(wxString(m_place.c_str(), wxConvFile)));
+}
+
+bool ProjectFileAccess::removeLockByForce() const
+{
+    return !m_place.empty() && forcedRemoveLockFileAt(lockFileBeside(wxString(m_place.c_str(), wxConvFile)));
 }
 
 void ProjectFileAccess::releaseLock()
@@ -379,6 +420,7 @@ void ProjectFileAccess::release()
         ::close(m_fd);
     m_fd = -1;
     m_readOnly = false;
+    m_place.clear();
     m_state = State();
 }
 
@@ -459,6 +501,7 @@ void ProjectFileAccess::adopt(SaveTarget const& target)
     if (m_fd != -1 && m_fd != target.fd)
         ::close(m_fd);
     m_fd = target.fd;
+    m_place = projectfile::placeOf(nativePath(target.path));
     if (target.lockFd != -1) {
         releaseLock();
         m_lockFd = target.lockFd;

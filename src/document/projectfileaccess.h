@@ -6,13 +6,18 @@
 //
 // The lock belongs to the file, not to the name it was opened by: the lock file lies beside the file's real
 // path (`lockFilePath`), and the system's lock on the open file itself, which every name of the file shares
-// (a second hard link), says that a program has it open for editing.
+// (a second hard link), says that a program has it open for editing. Where the file lies (its place) is
+// found when it is opened and checked to hold the very file open whenever it counts (the lock made, a save),
+// so that a name changed meanwhile (made a link to another file) never takes the lock or a save elsewhere.
 
 #include <functional>
 #include <string>
 
+#include <boost/optional.hpp>
 #include <sys/stat.h>
 #include <wx/string.h>
+
+#include "document/lockfile.h"
 
 namespace projectaccess {
 
@@ -68,13 +73,22 @@ public:
         OpenByAnotherName,
         // No lock file could be made beside it (`reason` says why); the file stays writable.
         NotLocked,
+        // The name no longer leads to the file opened (another program replaced it or made it a link since
+        // the open): no lock is made anywhere, and the file is open read-only, as it was read.
+        Moved,
     };
-    // Locks the open file for editing; `reason` tells why a lock file could not be made. After the user
-    // removed another program's lock (`lockRemoved`), that program's hold on the file does not keep this one
-    // from editing it.
+    // Locks the open file for editing, with a lock file beside the file opened; `reason` tells why a lock
+    // file could not be made. After the user removed another program's lock (`lockRemoved`), that program's
+    // hold on the file does not keep this one from editing it.
     Lock lock(wxString const& path, bool lockRemoved, wxString& reason);
+    // The lock that lies beside the file opened; absent when there is none.
+    boost::optional<LockFileData> lockData() const;
+    // Deletes the lock beside the file opened, whoever made it; false when that failed.
+    bool removeLockByForce() const;
 
     int descriptor() const { return m_fd; }
+    // Where the file open lies (its path, without links) when it was opened or last saved.
+    std::string const& place() const { return m_place; }
     int lockDescriptor() const { return m_lockFd; }
     bool readOnly() const { return m_readOnly; }
     // The file becomes read-only for this program: its lock is given up, the file stays open for reading.
@@ -113,6 +127,8 @@ private:
     int m_fd = -1;
     int m_lockFd = -1;
     bool m_readOnly = false;
+    // Where the file open lies: its path, without links, when it was opened or last saved.
+    std::string m_place;
     // The file whose lock file this program made.
     wxString m_lockedPath;
     // The file as it was last read or written: device, inode, size and change time.

@@ -46,6 +46,11 @@ void setWriteProgressHook(std::function<void(std::size_t written, std::size_t to
 // keep, is written in place with a backup beside it until the new content is complete.
 bool writeProjectFile(wxString const& path, std::string const& bytes);
 
+// Where a name leads: the links at its end followed to the last name they lead to (which need not be
+// there), in the real path of its folder, so that every name of one place gives the same text. Empty when
+// the links lead round in a circle, or further than the system follows.
+std::string placeOf(std::string const& path);
+
 // Writes a file the program keeps in a folder of its own (a record of its run) as a regular file of its
 // own: a complete new file (mode 0600) is renamed over the name, so that whatever had the name (a link, a
 // pipe, a second name of another file) is replaced, never written through. False, logged, when the new file

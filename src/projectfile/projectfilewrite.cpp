@@ -16,6 +16,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -279,6 +280,19 @@ bool writeReplacing(std::string const& target, struct stat const* existing, std:
 }
 
 } // namespace
+
+std::string placeOf(std::string const& path)
+{
+    std::string target;
+    if (!finalTarget(path, target))
+        return std::string();
+    std::size_t const slash = target.rfind('/');
+    std::string const name = slash == std::string::npos ? target : target.substr(slash + 1);
+    char folder[PATH_MAX];
+    if (::realpath(folderOf(target).c_str(), folder) == nullptr)
+        return target;
+    return std::string(folder) + (std::strcmp(folder, "/") == 0 ? "" : "/") + name;
+}
 
 bool unfinishedWriteProcess(std::string const& fileName, long& pid)
 {

@@ -162,4 +162,23 @@ TEST_F(ProjectFileAccessTest, AFileNobodyMayWriteOpensReadOnly)
     EXPECT_TRUE(projectaccess::mayWrite(path("Plan.qvx")));
 }
 
+// The name made a link to another file between the open and the lock: no lock is made, beside the link's
+// target or anywhere, and the file opened stays open read-only.
+TEST_F(ProjectFileAccessTest, ANameChangedBeforeTheLockTakesNoLockElsewhere)
+{
+    write("Plan.qvx", "project");
+    write("Theirs.qvx", "theirs");
+    ProjectFileAccess access;
+    wxString reason;
+    ASSERT_TRUE(access.open(path("Plan.qvx"), false, reason));
+    fs::rename(m_folder + "/Plan.qvx", m_folder + "/Moved.qvx");
+    fs::create_symlink("Theirs.qvx", m_folder + "/Plan.qvx");
+    EXPECT_FALSE(access.lockData());
+    EXPECT_EQ(access.lock(path("Plan.qvx"), false, reason), ProjectFileAccess::Lock::Moved);
+    EXPECT_TRUE(access.readOnly());
+    EXPECT_EQ(access.lockDescriptor(), -1);
+    for (char const* lock : {"Plan.qvx.lock", "Theirs.qvx.lock", "Moved.qvx.lock"})
+        EXPECT_FALSE(fs::exists(m_folder + "/" + lock)) << lock;
+}
+
 } // namespace
