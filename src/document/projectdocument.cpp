@@ -479,23 +479,21 @@ bool ProjectDocument::OnSaveDocument(wxString const& path)
     }
     // A document that holds no open file (an import never saved, or its file was lost) writes as a new file.
     if (!ownFile || m_file.descriptor() == -1)
-        return saveInNewFile(path, true);
+        return saveInNewFile(path);
     return saveInPlace(path);
 }
 
-bool ProjectDocument::writeThrough(int fd, wxString const& path, wxString& reason)
+bool ProjectDocument::writeThrough(int fd, wxString& reason)
 {
     ProjectSerializer& serializer = m_project->serializer();
     errno = 0;
-    if (!serializer.serialize(fd, m_project->m_saveCompressed)) {
-        int const error = errno;
-        reason = wxString::FromUTF8(serializer.m_saveProblem);
-        if (reason.empty())
-            reason = projectaccess::writeErrorReason(error);
-        return false;
-    }
-    reason = projectaccess::writtenFileProblem(fd, path);
-    return reason.empty();
+    if (serializer.serialize(fd, m_project->m_saveCompressed))
+        return true;
+    int const error = errno;
+    reason = wxString::FromUTF8(serializer.m_saveProblem);
+    if (reason.empty())
+        reason = projectaccess::writeErrorReason(error);
+    return false;
 }
 
 bool ProjectDocument::stillWritable(wxString const& path)
@@ -517,19 +515,22 @@ bool ProjectDocument::stillWritable(wxString const& path)
 
 bool ProjectDocument::saveInPlace(wxString const& path)
 {
-    switch (m_file.changeAt(path)) {
+    ProjectFileAccess::Change const change = m_file.changeAt(path);
+    switch (change) {
+    case ProjectFileAccess::Change::Elsewhere:
+        // A link put at the name leads to another file: the project is never written through it.
+        LOG(WARNING) << "The project's name " << narrow(path) << " leads to another file now: not saved";
+        showMessageBox(wxString::Format(_("The file \"%s\" cannot be saved: %s."), path,
+                                        ProjectFileAccess::elsewhereReason(path)),
+                       _("Could not save"), kWarning, GetDocumentWindow());
+        return false;
     case ProjectFileAccess::Change::Gone:
         // Deleted while open: the project makes it anew.
         LOG(WARNING) << "The project file " << narrow(path) << " was deleted while open: it is written anew";
-        projectaccess::reachMoment(projectaccess::Moment::SaveChecked, path);
-        return saveInNewFile(path, false);
+        break;
     case ProjectFileAccess::Change::Replaced:
-        // Another file was put in its place (a sync client, an editor's safe save): the project is written
-        // there as Save As writes it, the file held so far being no longer the one of that name.
-        if (!confirmOverwriteOfChangedFile(path))
-            return false;
-        projectaccess::reachMoment(projectaccess::Moment::SaveChecked, path);
-        return saveInNewFile(path, false);
+        // Another file was put in its place (a sync client, an editor's safe save): the project takes its
+        // place, the file held so far being no longer the one of that name.
     case ProjectFileAccess::Change::Changed:
         if (!confirmOverwriteOfChangedFile(path))
             return false;
@@ -537,15 +538,31 @@ bool ProjectDocument::saveInPlace(wxString const& path)
     case ProjectFileAccess::Change::Same:
         break;
     }
-    projectaccess::reachMoment(projectaccess::Moment::SaveChecked, path);
-    if (!stillWritable(path))
+    bool const ownFileThere =
+        change == ProjectFileAccess::Change::Same || change == ProjectFileAccess::Change::Changed;
+    if (ownFileThere && !stillWritable(path))
         return false;
-    auto const backup = backupFile(boost::filesystem::path(narrow(path)));
+    ProjectFileAccess::OwnSave save;
     wxString reason;
-    if (!writeThrough(m_file.descriptor(), path, reason)) {
-        // The file and the lock stay held, so that the next save can succeed; the backup keeps the last
-        // good contents until then. What the failed write left in the file is this document's own doing.
-        m_file.noteState();
+    if (ownFileThere) {
+        save.inPlace = true;
+        save.fd = m_file.descriptor();
+    } else if (!m_file.openOwnSave(save, reason)) {
+        showMessageBox(wxString::Format(_("The file \"%s\" cannot be saved: %s."), path, reason),
+                       _("Could not save"), kWarning, GetDocumentWindow());
+        return false;
+    }
+    // The last good file stays beside the project until the new one is complete.
+    auto const backup = backupFile(boost::filesystem::path(m_file.place()));
+    projectaccess::reachMoment(projectaccess::Moment::SaveChecked, path);
+    if (!writeThrough(save.fd, reason) || !m_file.finishOwnSave(save, reason) ||
+        !(reason = projectaccess::writtenFileProblem(m_file.descriptor(), path)).empty()) {
+        // A file written in place and its lock stay held, so that the next save can succeed; the backup keeps
+        // the last good contents until then. What a failed write left in the file is this document's own
+        // doing. A new file that was not put in place goes.
+        if (save.inPlace)
+            m_file.noteState();
+        ProjectFileAccess::abandonOwnSave(save);
         showSaveError(reason);
         return false;
     }
@@ -554,9 +571,9 @@ bool ProjectDocument::saveInPlace(wxString const& path)
     return true;
 }
 
-bool ProjectDocument::saveInNewFile(wxString const& path, bool newName)
+bool ProjectDocument::saveInNewFile(wxString const& path)
 {
-    if (newName && !clearLockOfTarget(path))
+    if (!clearLockOfTarget(path))
         return false;
     ProjectFileAccess::SaveTarget target;
     wxString reason;
@@ -565,19 +582,16 @@ bool ProjectDocument::saveInNewFile(wxString const& path, bool newName)
                        _("Could not save"), kWarning, GetDocumentWindow());
         return false;
     }
-    // A new name gets its lock; the project's own name keeps the one it has, which belongs to the file of
-    // that name.
-    if (newName) {
-        bool heldElsewhere = false;
-        target.lockFd = createLockFile(path, heldElsewhere);
-        if (heldElsewhere) {
-            ProjectFileAccess::abandon(target);
-            refuseLockedTarget(path, *this);
-            return false;
-        }
+    bool heldElsewhere = false;
+    target.lockFd = createLockFile(path, heldElsewhere);
+    if (heldElsewhere) {
+        ProjectFileAccess::abandon(target);
+        refuseLockedTarget(path, *this);
+        return false;
     }
     auto const backup = backupFile(boost::filesystem::path(narrow(path)));
-    if (!writeThrough(target.fd, path, reason)) {
+    if (!writeThrough(target.fd, reason) ||
+        !(reason = projectaccess::writtenFileProblem(target.fd, path)).empty()) {
         // The document keeps the file and lock it had; a file made for this save goes again.
         showSaveError(reason);
         if (!target.existed)

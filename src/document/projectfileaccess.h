@@ -18,6 +18,7 @@
 #include <wx/string.h>
 
 #include "document/lockfile.h"
+#include "projectfile/projectcontainer.h"
 
 namespace projectaccess {
 
@@ -100,9 +101,33 @@ public:
 
     // Remembers the file as it is now, read or written through the descriptor.
     void noteState();
-    // What became of the file at `path` since it was last noted.
-    enum class Change { Same, Changed, Replaced, Gone };
+    // What became of the file at `path` since it was last noted: the same, written over, replaced by another
+    // file (a rename), deleted, or the name leads elsewhere now (a link was put at it, or in its path).
+    enum class Change { Same, Changed, Replaced, Gone, Elsewhere };
     Change changeAt(wxString const& path) const;
+    // Why the project's own file cannot be saved at `path` when its name leads elsewhere: where it leads, as
+    // the user is told it.
+    static wxString elsewhereReason(wxString const& path);
+
+    // A save of the project's own file: a new file, put in the place of the project's file once it is
+    // complete, so that the file at its name is whole at every moment, the old or the new; or, where
+    // renaming would split the file from its other names (hard links) or lose its owner, or no file can be
+    // made in its folder, the file open written over in place.
+    struct OwnSave {
+        int fd = -1;
+        bool inPlace = false;
+        projectfile::Replacement file;
+    };
+    // Opens the file a save of the project's own file writes, after the user agreed to what became of the
+    // file (`changeAt`, never Elsewhere). The new file takes the mode, owner and group of the file it
+    // replaces and the system's lock of the project. False with the reason for the user when nothing can be
+    // written there.
+    bool openOwnSave(OwnSave& save, wxString& reason);
+    // Puts the complete new file in the project's place: it is the project's file from then on (the lock file
+    // stays beside it). False with the reason, the new file given up, when it could not.
+    bool finishOwnSave(OwnSave& save, wxString& reason);
+    // Gives up a save's new file that was not put in place.
+    static void abandonOwnSave(OwnSave& save);
 
     // A file opened for a save: written, then adopted or abandoned.
     struct SaveTarget {

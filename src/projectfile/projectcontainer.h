@@ -14,6 +14,8 @@
 
 #include "projectfile/quorvalversion.h"
 
+struct stat;
+
 namespace projectfile {
 
 // The header line for a version, with "yes" or "no" and the closing line feed.
@@ -67,6 +69,26 @@ std::string newFileNameBeside(std::string const& path);
 // goes through the umask. The descriptor, with `name` set to the new file's path; -1 when no file could be
 // made (errno tells why).
 int createNewFileBeside(std::string const& path, unsigned mode, std::string& name);
+
+// A new file that takes the place of another once it is complete. While it is written it has no name, so
+// that a program killed meanwhile leaves nothing behind; where the file system cannot make such a file it has
+// a free name beside the other of the kind an unfinished write has.
+struct Replacement {
+    int fd = -1;
+    // Empty while the file has no name.
+    std::string name;
+};
+// Makes the new file in the folder of `target`, open for reading and writing: with the mode, owner and group
+// of `like`, or without it with `mode` through the umask. False (errno tells why) when it could not be made
+// or given those; `ownerKept` false when the owner or group of `like` could not be given to it.
+bool createReplacement(std::string const& target, unsigned mode, struct stat const* like, Replacement& file,
+                       bool& ownerKept);
+// Puts the complete file at `target` in place of whatever has that name (a link there is replaced, never
+// followed) and makes the change last. The descriptor stays open. False (errno tells why) when it could not:
+// the file keeps no name then.
+bool putInPlace(Replacement& file, std::string const& target);
+// Closes and removes a file that was not put in place.
+void discardReplacement(Replacement& file);
 
 // Whether a file of that name is one of the new files that a write by path makes beside its target and
 // renames over it once complete, and if so the number of the process that made it. Such a file left behind

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
 #include "document/lockfile.h"
+#include "projectfile/projectcontainer.h"
+#include "tests/support/readfile.h"
 
 namespace fs = boost::filesystem;
 
@@ -162,6 +165,61 @@ TEST_F(ProjectFileAccessTest, AFileNobodyMayWriteOpensReadOnly)
     EXPECT_TRUE(projectaccess::mayWrite(path("Plan.qvx")));
 }
 
+// A name made a link to another file, or to none (a dangling link), leads elsewhere: a save is never written
+// through it. A name that leads to the file's place through a link of its own is the same file.
+TEST_F(ProjectFileAccessTest, ALinkAtTheNameLeadsElsewhere)
+{
+    write("Plan.qvx", "project");
+    write("Theirs.qvx", "theirs");
+    fs::create_directory(m_folder + "/Other");
+    fs::create_symlink(m_folder + "/Plan.qvx", m_folder + "/Other/Link.qvx");
+    struct Case {
+        char const* what;
+        char const* name;
+        std::function<void()> change;
+        ProjectFileAccess::Change found;
+    };
+    Case const cases[] = {
+        {"opened by a link", "Other/Link.qvx", [] {}, ProjectFileAccess::Change::Same},
+        {"a link to another file", "Plan.qvx",
+         [this] {
+             fs::remove(m_folder + "/Plan.qvx");
+             fs::create_symlink("Theirs.qvx", m_folder + "/Plan.qvx");
+         },
+         ProjectFileAccess::Change::Elsewhere},
+        {"a dangling link", "Plan.qvx",
+         [this] {
+             fs::remove(m_folder + "/Plan.qvx");
+             fs::create_symlink("Other/New.qvx", m_folder + "/Plan.qvx");
+         },
+         ProjectFileAccess::Change::Elsewhere},
+        {"the link retargeted", "Other/Link.qvx",
+         [this] {
+             fs::remove(m_folder + "/Other/Link.qvx");
+             fs::create_symlink(m_folder + "/Theirs.qvx", m_folder + "/Other/Link.qvx");
+         },
+         ProjectFileAccess::Change::Elsewhere},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(m_folder + "/Plan.qvx");
+        write("Plan.qvx", "project");
+        fs::remove(m_folder + "/Other/Link.qvx");
+        fs::create_symlink(m_folder + "/Plan.qvx", m_folder + "/Other/Link.qvx");
+        ProjectFileAccess access;
+        wxString reason;
+        ASSERT_TRUE(access.open(path(c.name), false, reason));
+        access.noteState();
+        EXPECT_EQ(access.place(), m_folder + "/Plan.qvx");
+        c.change();
+        EXPECT_EQ(access.changeAt(path(c.name)), c.found);
+    }
+    EXPECT_EQ(ProjectFileAccess::elsewhereReason(path("Other/Link.qvx")).utf8_string(),
+              "it is now a link to \"" + m_folder +
+                  "/Theirs.qvx\", not the project's file, and nothing is written through it. Use Save As to "
+                  "save the project to a file of your choice");
+}
+
 // The name made a link to another file between the open and the lock: no lock is made, beside the link's
 // target or anywhere, and the file opened stays open read-only.
 TEST_F(ProjectFileAccessTest, ANameChangedBeforeTheLockTakesNoLockElsewhere)
@@ -179,6 +237,26 @@ TEST_F(ProjectFileAccessTest, ANameChangedBeforeTheLockTakesNoLockElsewhere)
     EXPECT_EQ(access.lockDescriptor(), -1);
     for (char const* lock : {"Plan.qvx.lock", "Theirs.qvx.lock", "Moved.qvx.lock"})
         EXPECT_FALSE(fs::exists(m_folder + "/" + lock)) << lock;
+}
+
+// A link put at the project's name while the save writes is replaced by the project's file, never written
+// through: the file it leads to keeps its bytes.
+TEST_F(ProjectFileAccessTest, ALinkPutAtTheNameDuringASaveIsReplacedNotFollowed)
+{
+    write("Plan.qvx", "old project");
+    write("Theirs.qvx", "theirs");
+    ProjectFileAccess access;
+    wxString reason;
+    ASSERT_TRUE(access.open(path("Plan.qvx"), false, reason));
+    ProjectFileAccess::OwnSave save;
+    ASSERT_TRUE(access.openOwnSave(save, reason)) << reason;
+    fs::remove(m_folder + "/Plan.qvx");
+    fs::create_symlink("Theirs.qvx", m_folder + "/Plan.qvx");
+    ASSERT_TRUE(projectfile::writeProjectFile(save.fd, "new project"));
+    ASSERT_TRUE(access.finishOwnSave(save, reason)) << reason;
+    EXPECT_FALSE(fs::is_symlink(m_folder + "/Plan.qvx"));
+    EXPECT_EQ(readFile(m_folder + "/Plan.qvx"), "new project");
+    EXPECT_EQ(readFile(m_folder + "/Theirs.qvx"), "theirs");
 }
 
 } // namespace
