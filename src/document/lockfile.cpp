@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <wx/filename.h>
 
+#include "document/copynames.h"
 #include "document/useridentity.h"
 #include "libschedule/src/clock.h"
 #include "model/texttrim.h"
@@ -167,7 +168,9 @@ void parseLock(std::string const& text, LockFileData& data)
 
 wxString lockFileBeside(wxString const& realPath)
 {
-    return realPath + ".lock";
+    // A file name too long for its lock's is given a short one, as its copies are.
+    wxFileName const file(realPath);
+    return wxFileName(file.GetPath(), copynames::fittedFileName(file.GetFullName(), ".lock")).GetFullPath();
 }
 
 wxString lockFilePath(wxString const& projectPath)

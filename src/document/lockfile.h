@@ -1,9 +1,9 @@
 #pragma once
 
-// The advisory lock beside an open project: "<project path>.lock", lines naming who opened the project, on
-// which computer and when, and which process holds it. Only its presence counts; nothing in the system
-// enforces it. A lock whose process is known to be gone (it ended without closing the project: a crash, a
-// kill) is stale, and the user is told so.
+// The advisory lock beside an open project: "<project path>.lock" (a shorter name beside a name too long for
+// that), lines naming who opened the project, on which computer and when, and which process holds it. Only
+// its presence counts; nothing in the system enforces it. A lock whose process is known to be gone (it ended
+// without closing the project: a crash, a kill) is stale, and the user is told so.
 
 #include <string>
 
@@ -50,7 +50,8 @@ bool lockHeldHere(LockFileData const& data);
 // The lock file's path for a project: beside the file's real path (a link's lock lies beside the file it
 // leads to), as `lockFileBeside` names it. -1 from createLockFile leaves the system's error number in errno.
 wxString lockFilePath(wxString const& projectPath);
-// The lock file of the project file at `realPath`, a path without links: "<real path>.lock".
+// The lock file of the project file at `realPath`, a path without links: "<real path>.lock", or beside a
+// name too long for that a short name of the same rule as the copies' ("<cut name>-<key>.lock").
 wxString lockFileBeside(wxString const& realPath);
 
 // Creates the project's lock and returns its descriptor, which stays open; -1 when it could not be made

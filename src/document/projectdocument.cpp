@@ -272,13 +272,21 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
                            _("File Opened Elsewhere"), kWarning, GetDocumentWindow());
             progress.show();
             break;
-        case ProjectFileAccess::Lock::OpenByAnotherName:
+        case ProjectFileAccess::Lock::OpenElsewhere:
+            // Only the system's lock on the file tells of the other program: by which of the file's names it
+            // has it open is known only when the file has but one.
             progress.hide();
-            showMessageBox(
-                wxString::Format(_("The file \"%s\" is open for editing elsewhere, by another name of the "
-                                   "file (a link). Project will be opened Read-Only."),
-                                 path),
-                _("File Opened Elsewhere"), kWarning, GetDocumentWindow());
+            showMessageBox(m_file.names() > 1
+                               ? wxString::Format(_("The file \"%s\" is open for editing in another program, "
+                                                    "which has made no lock file beside it, perhaps by another "
+                                                    "of the file's %u names (hard links). Project will be "
+                                                    "opened Read-Only."),
+                                                  path, m_file.names())
+                               : wxString::Format(_("The file \"%s\" is open for editing in another program, "
+                                                    "which has made no lock file beside it. Project will be "
+                                                    "opened Read-Only."),
+                                                  path),
+                           _("File Opened Elsewhere"), kWarning, GetDocumentWindow());
             progress.show();
             break;
         case ProjectFileAccess::Lock::Moved:

@@ -357,9 +357,10 @@ ProjectFileAccess::Lock ProjectFileAccess::lock(wxString const& path, bool lockR
     // A user who removed the lock of a program that still has the file open edits it as well, as they chose;
     // each save then asks before it writes over the other's.
     if (!projectaccess::takeFileLock(m_fd) && !lockRemoved) {
-        LOG(WARNING) << "Another program has the project file open for editing, by another name";
+        LOG(WARNING)
+            << "Another program has the project file open for editing, without a lock file beside it";
         m_readOnly = true;
-        return Lock::OpenByAnotherName;
+        return Lock::OpenElsewhere;
     }
     bool heldElsewhere = false;
     m_lockFd = createLockFileAt(lockFileBeside(wxString(m_place.c_str(), wxConvFile)), heldElsewhere);
@@ -395,6 +396,12 @@ boost::optional<LockFileData> ProjectFileAccess::lockData() const
 bool ProjectFileAccess::removeLockByForce() const
 {
     return !m_place.empty() && forcedRemoveLockFileAt(lockFileBeside(wxString(m_place.c_str(), wxConvFile)));
+}
+
+unsigned ProjectFileAccess::names() const
+{
+    struct stat status {};
+    return m_fd != -1 && ::fstat(m_fd, &status) == 0 ? static_cast<unsigned>(status.st_nlink) : 0;
 }
 
 void ProjectFileAccess::releaseLock()

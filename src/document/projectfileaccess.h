@@ -70,8 +70,9 @@ public:
         Locked,
         // Another program holds it: the file is open read-only.
         HeldElsewhere,
-        // Another program has the file open for editing by another of its names: the file is open read-only.
-        OpenByAnotherName,
+        // Another program has the file open for editing (it holds the system's lock on the file), though no
+        // lock file beside it says so: the file is open read-only.
+        OpenElsewhere,
         // No lock file could be made beside it (`reason` says why); the file stays writable.
         NotLocked,
         // The name no longer leads to the file opened (another program replaced it or made it a link since
@@ -92,6 +93,8 @@ public:
     std::string const& place() const { return m_place; }
     int lockDescriptor() const { return m_lockFd; }
     bool readOnly() const { return m_readOnly; }
+    // How many names (hard links) the file open has.
+    unsigned names() const;
     // The file becomes read-only for this program: its lock is given up, the file stays open for reading.
     void becomeReadOnly();
     // Closes the file and gives up the lock this program holds.

@@ -116,12 +116,12 @@ TEST_F(ProjectFileAccessTest, TheLockBelongsToTheFile)
         ProjectFileAccess byLink;
         ASSERT_TRUE(byLink.open(path("Other/Link.qvx"), false, reason));
         EXPECT_EQ(byLink.lock(path("Other/Link.qvx"), false, reason),
-                  ProjectFileAccess::Lock::OpenByAnotherName);
+                  ProjectFileAccess::Lock::OpenElsewhere);
         EXPECT_TRUE(byLink.readOnly());
         ProjectFileAccess byHardLink;
         ASSERT_TRUE(byHardLink.open(path("Other/Hard.qvx"), false, reason));
         EXPECT_EQ(byHardLink.lock(path("Other/Hard.qvx"), false, reason),
-                  ProjectFileAccess::Lock::OpenByAnotherName);
+                  ProjectFileAccess::Lock::OpenElsewhere);
         EXPECT_TRUE(byHardLink.readOnly());
     }
     EXPECT_FALSE(fs::exists(m_folder + "/Other/Link.qvx.lock"));
