@@ -552,10 +552,7 @@ bool ProjectDocument::saveInPlace(wxString const& path)
         return false;
     ProjectFileAccess::OwnSave save;
     wxString reason;
-    if (ownFileThere) {
-        save.inPlace = true;
-        save.fd = m_file.descriptor();
-    } else if (!m_file.openOwnSave(save, reason)) {
+    if (!m_file.openOwnSave(save, reason)) {
         showMessageBox(wxString::Format(_("The file \"%s\" cannot be saved: %s."), path, reason),
                        _("Could not save"), kWarning, GetDocumentWindow());
         return false;

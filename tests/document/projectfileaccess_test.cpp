@@ -115,8 +115,7 @@ TEST_F(ProjectFileAccessTest, TheLockBelongsToTheFile)
     {
         ProjectFileAccess byLink;
         ASSERT_TRUE(byLink.open(path("Other/Link.qvx"), false, reason));
-        EXPECT_EQ(byLink.lock(path("Other/Link.qvx"), false, reason),
-                  ProjectFileAccess::Lock::OpenElsewhere);
+        EXPECT_EQ(byLink.lock(path("Other/Link.qvx"), false, reason), ProjectFileAccess::Lock::OpenElsewhere);
         EXPECT_TRUE(byLink.readOnly());
         ProjectFileAccess byHardLink;
         ASSERT_TRUE(byHardLink.open(path("Other/Hard.qvx"), false, reason));
@@ -237,6 +236,67 @@ TEST_F(ProjectFileAccessTest, ANameChangedBeforeTheLockTakesNoLockElsewhere)
     EXPECT_EQ(access.lockDescriptor(), -1);
     for (char const* lock : {"Plan.qvx.lock", "Theirs.qvx.lock", "Moved.qvx.lock"})
         EXPECT_FALSE(fs::exists(m_folder + "/" + lock)) << lock;
+}
+
+// A save of the project's own file, as File > Save makes it: written in full beside the file, then put in
+// its place, with the file's mode, owner and group; the lock file stays, and the system's lock is on the new
+// file. A file with a second name is written in place, so that both names keep one file.
+TEST_F(ProjectFileAccessTest, ASaveOfTheOwnFileReplacesItWholeOrWritesItInPlaceForItsOtherNames)
+{
+    struct Case {
+        char const* what;
+        bool hardLink;
+        bool otherOwner;
+    };
+    for (Case const& c : {Case{"one name", false, false}, Case{"another owner's", false, true},
+                          Case{"a second name", true, false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_folder);
+        fs::create_directory(m_folder);
+        write("Plan.qvx", "old project");
+        std::string const plan = m_folder + "/Plan.qvx";
+        ASSERT_EQ(::chmod(plan.c_str(), 0640), 0);
+        if (c.otherOwner && ::chown(plan.c_str(), 65534, 65534) != 0)
+            GTEST_SKIP() << "cannot give a file to another user here";
+        if (c.hardLink)
+            fs::create_hard_link(plan, m_folder + "/Second.qvx");
+        struct stat before {};
+        ASSERT_EQ(::stat(plan.c_str(), &before), 0);
+
+        ProjectFileAccess access;
+        wxString reason;
+        ASSERT_TRUE(access.open(path("Plan.qvx"), false, reason));
+        ASSERT_EQ(access.lock(path("Plan.qvx"), false, reason), ProjectFileAccess::Lock::Locked);
+        ProjectFileAccess::OwnSave save;
+        ASSERT_TRUE(access.openOwnSave(save, reason)) << reason;
+        EXPECT_EQ(save.inPlace, c.hardLink);
+        ASSERT_TRUE(projectfile::writeProjectFile(save.fd, "new project"));
+        // Until the new file is in place, the old one is whole at the name.
+        EXPECT_EQ(readFile(plan), c.hardLink ? "new project" : "old project");
+        ASSERT_TRUE(access.finishOwnSave(save, reason)) << reason;
+
+        EXPECT_EQ(readFile(plan), "new project");
+        struct stat after {};
+        ASSERT_EQ(::stat(plan.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.hardLink);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        if (c.hardLink) {
+            EXPECT_EQ(readFile(m_folder + "/Second.qvx"), "new project");
+        }
+        EXPECT_TRUE(fs::exists(plan + ".lock"));
+        // Nothing of the save is left beside the file.
+        std::size_t entries = 0;
+        for (fs::directory_iterator entry(m_folder), end; entry != end; ++entry)
+            ++entries;
+        EXPECT_EQ(entries, c.hardLink ? 3u : 2u);
+        // A second program that finds no lock file meets the system's lock on the file now at the name.
+        fs::remove(plan + ".lock");
+        ProjectFileAccess second;
+        ASSERT_TRUE(second.open(path("Plan.qvx"), false, reason));
+        EXPECT_EQ(second.lock(path("Plan.qvx"), false, reason), ProjectFileAccess::Lock::OpenElsewhere);
+    }
 }
 
 // A link put at the project's name while the save writes is replaced by the project's file, never written
