@@ -106,20 +106,24 @@ TypingEntry ProjectView::commitPendingTyping(TypingRefusals how)
     // In the middle of a command's Do or Undo the history takes no command.
     if (commandUnderWay(editingCommandProcessor()))
         return TypingEntry::NothingPending;
-    if (m_enteringTyping)
+    // A walk under way (one whose pane says a refusal and waits for the user) is the step that asked; an end
+    // that cannot ask comes in the middle of it all the same, and walks the panes itself: nobody will answer
+    // the box that waits.
+    if (m_enteringTyping && how == TypingRefusals::Said)
         return TypingEntry::Refused;
     // Put back however the walk ends.
     struct Walk {
         bool& underWay;
+        bool before;
         bool unsaid;
         MessageBoxHandler said;
         ~Walk()
         {
-            underWay = false;
+            underWay = before;
             if (unsaid)
                 setMessageBoxHandler(std::move(said));
         }
-    } walk{m_enteringTyping, how == TypingRefusals::Unsaid, MessageBoxHandler()};
+    } walk{m_enteringTyping, m_enteringTyping, how == TypingRefusals::Unsaid, MessageBoxHandler()};
     m_enteringTyping = true;
     // Nobody is there to answer: what a pane would say goes to the log, and a question takes its cautious
     // answer.
