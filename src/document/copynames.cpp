@@ -44,6 +44,18 @@ char const* copyWord(CopyKind kind)
 // Every copy is a project file of the program's own.
 char const kCopyExtension[] = ".qvx";
 
+// The text cut, on a character's boundary, to at most `room` bytes of UTF-8.
+wxString cutToBytes(wxString const& text, std::size_t room)
+{
+    std::string const bytes = text.utf8_string();
+    if (bytes.size() <= room)
+        return text;
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    return wxString::FromUTF8(bytes.substr(0, cut));
+}
+
 // The stem of a project name cut, on a character's boundary, so that every copy name made of it with a key
 // of `keyLength` bytes fits in a file name of the system: the longest is "<stem><key>.autosave<10
 // digits>.qvx". The key, made of the whole name, keeps two projects apart that the cut leaves alike.
@@ -51,14 +63,7 @@ wxString fittedStem(wxString const& stem, std::size_t keyLength)
 {
     std::size_t const longestRest =
         keyLength + 1 + std::strlen(copyWord(CopyKind::Timer)) + 10 + (sizeof kCopyExtension - 1);
-    std::size_t const room = NAME_MAX > longestRest ? NAME_MAX - longestRest : 0;
-    std::string const bytes = stem.utf8_string();
-    if (bytes.size() <= room)
-        return stem;
-    std::size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
-        --cut;
-    return wxString::FromUTF8(bytes.substr(0, cut));
+    return cutToBytes(stem, NAME_MAX > longestRest ? NAME_MAX - longestRest : 0);
 }
 
 // The whole file name of a copy of that kind: the project's name, the word, the number.
@@ -94,6 +99,17 @@ std::uint32_t newDocumentKey()
     return pathKey(process.boot + " " + std::to_string(process.pid) + " " + std::to_string(process.started) +
                    " " + std::to_string(++made) + " " +
                    std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
+wxString fittedFileName(wxString const& name, wxString const& ending)
+{
+    std::size_t const length = name.utf8_string().size() + ending.utf8_string().size();
+    if (length <= NAME_MAX)
+        return name + ending;
+    // "-" and eight digits of the key.
+    std::size_t const rest = 9 + ending.utf8_string().size();
+    return wxString::Format("%s-%08x%s", cutToBytes(name, NAME_MAX > rest ? NAME_MAX - rest : 0),
+                            pathKey(name.utf8_string()), ending);
 }
 
 wxString copyName(wxString const& name, std::uint32_t number, CopyKind kind)

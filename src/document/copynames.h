@@ -39,6 +39,12 @@ std::uint32_t newDocumentKey();
 // key, made of the whole path, keeps apart the projects the cut leaves alike.
 wxString autoSaveName(wxDocument const& document);
 
+// A file name of `name` followed by `ending` that fits in a file name of the system: the two as they are
+// when they fit; otherwise `name` cut on a character's boundary, "-", a key of the whole `name` and
+// `ending`, so that two long names that the cut leaves alike keep apart. The copies' names are cut by the
+// same rule.
+wxString fittedFileName(wxString const& name, wxString const& ending);
+
 // The name of the project a copy's file name stands for ("Plan-1a2b3c4d.qvx" for
 // "Plan-1a2b3c4d.crash2.qvx", also through copies of copies that older releases named after the copy);
 // nothing when the file name is no copy of this program.

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <wx/filename.h>
 
+#include "document/copynames.h"
 #include "document/useridentity.h"
 #include "libschedule/src/clock.h"
 #include "model/texttrim.h"
@@ -50,12 +51,17 @@ std::string dashAsEmpty(std::string const& text)
     return text == "-" ? std::string() : text;
 }
 
-// The text each lock this program made holds, by the lock's descriptor: what is the program's own to delete.
+// Each lock this program made, by the lock's descriptor: where it was made and the text it holds, what is
+// the program's own to delete.
+struct OwnLock {
+    std::string path;
+    std::string text;
+};
 std::mutex g_ownLocksGuard;
-std::map<int, std::string>& ownLockTexts()
+std::map<int, OwnLock>& ownLocks()
 {
-    static std::map<int, std::string> texts;
-    return texts;
+    static std::map<int, OwnLock> locks;
+    return locks;
 }
 
 // The whole text of an open lock from its start, at most kMaximumLockSize bytes and one more, so that a
@@ -160,6 +166,13 @@ void parseLock(std::string const& text, LockFileData& data)
 
 } // namespace
 
+wxString lockFileBeside(wxString const& realPath)
+{
+    // A file name too long for its lock's is given a short one, as its copies are.
+    wxFileName const file(realPath);
+    return wxFileName(file.GetPath(), copynames::fittedFileName(file.GetFullName(), ".lock")).GetFullPath();
+}
+
 wxString lockFilePath(wxString const& projectPath)
 {
     // The lock belongs to the file, not to the name it is opened by: a link's lock lies beside the file it
@@ -169,17 +182,22 @@ wxString lockFilePath(wxString const& projectPath)
     std::string const name = narrowLockPath(real.GetFullPath());
     char resolved[PATH_MAX];
     if (::realpath(name.c_str(), resolved) != nullptr)
-        return wxString(resolved, wxConvFile) + ".lock";
+        return lockFileBeside(wxString(resolved, wxConvFile));
     std::string const folder = narrowLockPath(real.GetPath());
     if (!folder.empty() && ::realpath(folder.c_str(), resolved) != nullptr)
-        return wxString(resolved, wxConvFile) + "/" + real.GetFullName() + ".lock";
-    return projectPath + ".lock";
+        return lockFileBeside(wxString(resolved, wxConvFile) + "/" + real.GetFullName());
+    return lockFileBeside(projectPath);
 }
 
 int createLockFile(wxString const& projectPath, bool& heldElsewhere)
 {
+    return createLockFileAt(lockFilePath(projectPath), heldElsewhere);
+}
+
+int createLockFileAt(wxString const& lockPath, bool& heldElsewhere)
+{
     heldElsewhere = false;
-    std::string const path = narrowLockPath(lockFilePath(projectPath));
+    std::string const path = narrowLockPath(lockPath);
     int const fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         int const error = errno;
@@ -207,7 +225,7 @@ int createLockFile(wxString const& projectPath, bool& heldElsewhere)
     if (!written && !readLockText(fd, own))
         own.clear();
     std::lock_guard<std::mutex> const hold(g_ownLocksGuard);
-    ownLockTexts()[fd] = own;
+    ownLocks()[fd] = OwnLock{path, own};
     return fd;
 }
 
@@ -219,7 +237,12 @@ int createLockFile(wxString const& projectPath)
 
 boost::optional<LockFileData> lockFileData(wxString const& projectPath)
 {
-    std::string const path = narrowLockPath(lockFilePath(projectPath));
+    return lockFileDataAt(lockFilePath(projectPath));
+}
+
+boost::optional<LockFileData> lockFileDataAt(wxString const& lockPath)
+{
+    std::string const path = narrowLockPath(lockPath);
     int const fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         struct stat entry {};
@@ -270,18 +293,22 @@ bool removeLockFile(int fd, wxString const& projectPath)
 {
     if (fd == -1)
         return false;
-    std::string const path = narrowLockPath(lockFilePath(projectPath));
+    // The lock is where it was made, whatever the project's name leads to now.
+    std::string path;
     std::string written;
     bool made = false;
     {
         std::lock_guard<std::mutex> const hold(g_ownLocksGuard);
-        auto const found = ownLockTexts().find(fd);
-        if (found != ownLockTexts().end()) {
+        auto const found = ownLocks().find(fd);
+        if (found != ownLocks().end()) {
             made = true;
-            written = found->second;
-            ownLockTexts().erase(found);
+            path = found->second.path;
+            written = found->second.text;
+            ownLocks().erase(found);
         }
     }
+    if (!made)
+        path = narrowLockPath(lockFilePath(projectPath));
     struct stat own {};
     struct stat named {};
     bool const sameFile = ::fstat(fd, &own) == 0 && ::lstat(path.c_str(), &named) == 0 &&
@@ -302,7 +329,12 @@ bool removeLockFile(int fd, wxString const& projectPath)
 
 bool forcedRemoveLockFile(wxString const& projectPath)
 {
-    if (::unlink(narrowLockPath(lockFilePath(projectPath)).c_str()) != 0) {
+    return forcedRemoveLockFileAt(lockFilePath(projectPath));
+}
+
+bool forcedRemoveLockFileAt(wxString const& lockPath)
+{
+    if (::unlink(narrowLockPath(lockPath).c_str()) != 0) {
         LOG(ERROR) << "Could not remove lock file.";
         return false;
     }

@@ -1,9 +1,9 @@
 #pragma once
 
-// The advisory lock beside an open project: "<project path>.lock", lines naming who opened the project, on
-// which computer and when, and which process holds it. Only its presence counts; nothing in the system
-// enforces it. A lock whose process is known to be gone (it ended without closing the project: a crash, a
-// kill) is stale, and the user is told so.
+// The advisory lock beside an open project: "<project path>.lock" (a shorter name beside a name too long for
+// that), lines naming who opened the project, on which computer and when, and which process holds it. Only
+// its presence counts; nothing in the system enforces it. A lock whose process is known to be gone (it ended
+// without closing the project: a crash, a kill) is stale, and the user is told so.
 
 #include <string>
 
@@ -48,30 +48,39 @@ bool lockIsStale(LockFileData const& data);
 bool lockHeldHere(LockFileData const& data);
 
 // The lock file's path for a project: beside the file's real path (a link's lock lies beside the file it
-// leads to), "<real path>.lock". -1 from createLockFile leaves the system's error number in errno.
+// leads to), as `lockFileBeside` names it. -1 from createLockFile leaves the system's error number in errno.
 wxString lockFilePath(wxString const& projectPath);
+// The lock file of the project file at `realPath`, a path without links: "<real path>.lock", or beside a
+// name too long for that a short name of the same rule as the copies' ("<cut name>-<key>.lock").
+wxString lockFileBeside(wxString const& realPath);
 
 // Creates the project's lock and returns its descriptor, which stays open; -1 when it could not be made
 // (logged). The descriptor holds the system's lock on the file while it is open. The file is created only
 // when no entry of that name exists, and a symbolic link is never
 // followed, so two programs can never both believe they made the lock. `heldElsewhere` tells the caller
-// that the lock already existed.
+// that the lock already existed. `createLockFileAt` makes it at the lock file's own path.
 int createLockFile(wxString const& projectPath, bool& heldElsewhere);
 int createLockFile(wxString const& projectPath);
+int createLockFileAt(wxString const& lockPath, bool& heldElsewhere);
 
 // The lock of the project, absent when there is none. Any entry of the lock's name is a lock, whatever it
 // holds: a file that cannot be read, or a time that does not parse, leaves those fields empty (logged).
+// `lockFileDataAt` reads the lock file of that path.
 boost::optional<LockFileData> lockFileData(wxString const& projectPath);
+boost::optional<LockFileData> lockFileDataAt(wxString const& lockPath);
 
-// Gives up the document's own lock: closes the descriptor and deletes the file, but only when the file of the
-// lock's name is still the one the descriptor holds and still holds the text this program wrote (somebody
-// may have removed it and locked the project themselves, and a file system may show another program's lock
-// under the same entry). False when the descriptor is -1 or not one createLockFile gave, the lock is no
-// longer this one, or the deletion failed (logged).
+// Gives up the document's own lock: closes the descriptor and deletes the lock file it was made as (for the
+// project at `projectPath`), but only when the file of the lock's name is still the one the descriptor holds
+// and still holds the text this program wrote (somebody may have removed it and locked the project
+// themselves, and a file system may show another program's lock under the same entry). False when the
+// descriptor is -1 or not one createLockFile gave, the lock is no longer this one, or the deletion failed
+// (logged).
 bool removeLockFile(int fd, wxString const& projectPath);
 
-// Deletes the project's lock, whoever made it; false when that failed (logged).
+// Deletes the project's lock, whoever made it; false when that failed (logged). `forcedRemoveLockFileAt`
+// deletes the lock file of that path.
 bool forcedRemoveLockFile(wxString const& projectPath);
+bool forcedRemoveLockFileAt(wxString const& lockPath);
 
 // The owner and computer as the file-locked dialog shows them: "owner@computer".
 wxString lockOwnerLabel(LockFileData const& data);

@@ -236,7 +236,7 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         return false;
     }
     bool lockRemoved = false;
-    if (auto const lock = lockFileData(path)) {
+    if (auto const lock = m_file.lockData()) {
         progress.hide();
         if (wxTheApp != nullptr)
             wxTheApp->ProcessPendingEvents();
@@ -251,7 +251,7 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
         }
         if (answer == wxID_OK) {
             m_file.becomeReadOnly();
-        } else if (answer == FileLockedDialog::ID_REMOVE_LOCK && !forcedRemoveLockFile(path)) {
+        } else if (answer == FileLockedDialog::ID_REMOVE_LOCK && !m_file.removeLockByForce()) {
             showMessageBox(_("Could not remove file lock. Project will be opened Read-Only."),
                            _("Lock removal failed"), kWarning, GetDocumentWindow());
             m_file.becomeReadOnly();
@@ -272,13 +272,31 @@ bool ProjectDocument::OnOpenDocument(wxString const& path)
                            _("File Opened Elsewhere"), kWarning, GetDocumentWindow());
             progress.show();
             break;
-        case ProjectFileAccess::Lock::OpenByAnotherName:
+        case ProjectFileAccess::Lock::OpenElsewhere:
+            // Only the system's lock on the file tells of the other program: by which of the file's names it
+            // has it open is known only when the file has but one.
+            progress.hide();
+            showMessageBox(m_file.names() > 1
+                               ? wxString::Format(_("The file \"%s\" is open for editing in another program, "
+                                                    "which has made no lock file beside it, perhaps by another "
+                                                    "of the file's %u names (hard links). Project will be "
+                                                    "opened Read-Only."),
+                                                  path, m_file.names())
+                               : wxString::Format(_("The file \"%s\" is open for editing in another program, "
+                                                    "which has made no lock file beside it. Project will be "
+                                                    "opened Read-Only."),
+                                                  path),
+                           _("File Opened Elsewhere"), kWarning, GetDocumentWindow());
+            progress.show();
+            break;
+        case ProjectFileAccess::Lock::Moved:
             progress.hide();
             showMessageBox(
-                wxString::Format(_("The file \"%s\" is open for editing elsewhere, by another name of the "
-                                   "file (a link). Project will be opened Read-Only."),
+                wxString::Format(_("The file \"%s\" was changed by another program while it was opened: its "
+                                   "name now leads to another file. The project is opened Read-Only, as it was "
+                                   "read; use Save As to save it to a file of your choice."),
                                  path),
-                _("File Opened Elsewhere"), kWarning, GetDocumentWindow());
+                _("File Changed"), kWarning, GetDocumentWindow());
             progress.show();
             break;
         case ProjectFileAccess::Lock::NotLocked:
@@ -469,23 +487,21 @@ bool ProjectDocument::OnSaveDocument(wxString const& path)
     }
     // A document that holds no open file (an import never saved, or its file was lost) writes as a new file.
     if (!ownFile || m_file.descriptor() == -1)
-        return saveInNewFile(path, true);
+        return saveInNewFile(path);
     return saveInPlace(path);
 }
 
-bool ProjectDocument::writeThrough(int fd, wxString const& path, wxString& reason)
+bool ProjectDocument::writeThrough(int fd, wxString& reason)
 {
     ProjectSerializer& serializer = m_project->serializer();
     errno = 0;
-    if (!serializer.serialize(fd, m_project->m_saveCompressed)) {
-        int const error = errno;
-        reason = wxString::FromUTF8(serializer.m_saveProblem);
-        if (reason.empty())
-            reason = projectaccess::writeErrorReason(error);
-        return false;
-    }
-    reason = projectaccess::writtenFileProblem(fd, path);
-    return reason.empty();
+    if (serializer.serialize(fd, m_project->m_saveCompressed))
+        return true;
+    int const error = errno;
+    reason = wxString::FromUTF8(serializer.m_saveProblem);
+    if (reason.empty())
+        reason = projectaccess::writeErrorReason(error);
+    return false;
 }
 
 bool ProjectDocument::stillWritable(wxString const& path)
@@ -507,15 +523,22 @@ bool ProjectDocument::stillWritable(wxString const& path)
 
 bool ProjectDocument::saveInPlace(wxString const& path)
 {
-    switch (m_file.changeAt(path)) {
+    ProjectFileAccess::Change const change = m_file.changeAt(path);
+    switch (change) {
+    case ProjectFileAccess::Change::Elsewhere:
+        // A link put at the name leads to another file: the project is never written through it.
+        LOG(WARNING) << "The project's name " << narrow(path) << " leads to another file now: not saved";
+        showMessageBox(wxString::Format(_("The file \"%s\" cannot be saved: %s."), path,
+                                        ProjectFileAccess::elsewhereReason(path)),
+                       _("Could not save"), kWarning, GetDocumentWindow());
+        return false;
     case ProjectFileAccess::Change::Gone:
         // Deleted while open: the project makes it anew.
         LOG(WARNING) << "The project file " << narrow(path) << " was deleted while open: it is written anew";
-        return saveInNewFile(path, false);
+        break;
     case ProjectFileAccess::Change::Replaced:
-        // Another file was put in its place (a sync client, an editor's safe save): the project is written
-        // there as Save As writes it, the file held so far being no longer the one of that name.
-        return confirmOverwriteOfChangedFile(path) && saveInNewFile(path, false);
+        // Another file was put in its place (a sync client, an editor's safe save): the project takes its
+        // place, the file held so far being no longer the one of that name.
     case ProjectFileAccess::Change::Changed:
         if (!confirmOverwriteOfChangedFile(path))
             return false;
@@ -523,14 +546,28 @@ bool ProjectDocument::saveInPlace(wxString const& path)
     case ProjectFileAccess::Change::Same:
         break;
     }
-    if (!stillWritable(path))
+    bool const ownFileThere =
+        change == ProjectFileAccess::Change::Same || change == ProjectFileAccess::Change::Changed;
+    if (ownFileThere && !stillWritable(path))
         return false;
-    auto const backup = backupFile(boost::filesystem::path(narrow(path)));
+    ProjectFileAccess::OwnSave save;
     wxString reason;
-    if (!writeThrough(m_file.descriptor(), path, reason)) {
-        // The file and the lock stay held, so that the next save can succeed; the backup keeps the last
-        // good contents until then. What the failed write left in the file is this document's own doing.
-        m_file.noteState();
+    if (!m_file.openOwnSave(save, reason)) {
+        showMessageBox(wxString::Format(_("The file \"%s\" cannot be saved: %s."), path, reason),
+                       _("Could not save"), kWarning, GetDocumentWindow());
+        return false;
+    }
+    // The last good file stays beside the project until the new one is complete.
+    auto const backup = backupFile(boost::filesystem::path(m_file.place()));
+    projectaccess::reachMoment(projectaccess::Moment::SaveChecked, path);
+    if (!writeThrough(save.fd, reason) || !m_file.finishOwnSave(save, reason) ||
+        !(reason = projectaccess::writtenFileProblem(m_file.descriptor(), path)).empty()) {
+        // A file written in place and its lock stay held, so that the next save can succeed; the backup keeps
+        // the last good contents until then. What a failed write left in the file is this document's own
+        // doing. A new file that was not put in place goes.
+        if (save.inPlace)
+            m_file.noteState();
+        ProjectFileAccess::abandonOwnSave(save);
         showSaveError(reason);
         return false;
     }
@@ -539,9 +576,9 @@ bool ProjectDocument::saveInPlace(wxString const& path)
     return true;
 }
 
-bool ProjectDocument::saveInNewFile(wxString const& path, bool newName)
+bool ProjectDocument::saveInNewFile(wxString const& path)
 {
-    if (newName && !clearLockOfTarget(path))
+    if (!clearLockOfTarget(path))
         return false;
     ProjectFileAccess::SaveTarget target;
     wxString reason;
@@ -550,19 +587,16 @@ bool ProjectDocument::saveInNewFile(wxString const& path, bool newName)
                        _("Could not save"), kWarning, GetDocumentWindow());
         return false;
     }
-    // A new name gets its lock; the project's own name keeps the one it has, which belongs to the file of
-    // that name.
-    if (newName) {
-        bool heldElsewhere = false;
-        target.lockFd = createLockFile(path, heldElsewhere);
-        if (heldElsewhere) {
-            ProjectFileAccess::abandon(target);
-            refuseLockedTarget(path, *this);
-            return false;
-        }
+    bool heldElsewhere = false;
+    target.lockFd = createLockFile(path, heldElsewhere);
+    if (heldElsewhere) {
+        ProjectFileAccess::abandon(target);
+        refuseLockedTarget(path, *this);
+        return false;
     }
     auto const backup = backupFile(boost::filesystem::path(narrow(path)));
-    if (!writeThrough(target.fd, path, reason)) {
+    if (!writeThrough(target.fd, reason) ||
+        !(reason = projectaccess::writtenFileProblem(target.fd, path)).empty()) {
         // The document keeps the file and lock it had; a file made for this save goes again.
         showSaveError(reason);
         if (!target.existed)

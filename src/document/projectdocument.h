@@ -128,11 +128,12 @@ private:
     // Save As through the file chooser, proposing the document's file name in its folder: a name chosen
     // without an extension gets the projects' one, after asking before a file of that name is replaced.
     bool saveAsChosenFile();
+    // Saves the project's own file at `path`, after asking about what became of it since it was opened or
+    // last saved: never through a link put at its name.
     bool saveInPlace(wxString const& path);
     // Writes the project into the file now at `path` (or a new one), which is the project's file from then
-    // on: under a new name (Save As) with that name's lock, or under its own name, whose file was replaced or
-    // deleted while open, with the lock it holds.
-    bool saveInNewFile(wxString const& path, bool newName);
+    // on, with that name's lock (Save As).
+    bool saveInNewFile(wxString const& path);
     // After a successful write: the document now belongs to the file at `path`.
     void finishSave(wxString const& path);
     // When the file at `path` is no longer what this document read or wrote last (another program saved
@@ -141,9 +142,8 @@ private:
     // A file this document held writable that the user may no longer write (its mode or owner changed while
     // it was open): the document becomes read-only, and the user is told; false then.
     bool stillWritable(wxString const& path);
-    // Writes the project through `fd`, then checks that the file at `path` holds it; the reason for the
-    // user when it does not.
-    bool writeThrough(int fd, wxString const& path, wxString& reason);
+    // Writes the project through `fd`; the reason for the user when that failed.
+    bool writeThrough(int fd, wxString& reason);
     // A target whose lock is somebody else's is refused (said to the user); a stale one is offered for
     // removal. True when the save may go on.
     bool clearLockOfTarget(wxString const& path);

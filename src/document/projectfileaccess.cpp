@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -250,6 +251,27 @@ wxString writtenFileProblem(int fd, wxString const& path)
     return wxString();
 }
 
+namespace {
+
+std::function<void(Moment, wxString const&)>& momentHook()
+{
+    static std::function<void(Moment, wxString const&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void setMomentHook(std::function<void(Moment, wxString const& path)> hook)
+{
+    momentHook() = std::move(hook);
+}
+
+void reachMoment(Moment moment, wxString const& path)
+{
+    if (momentHook())
+        momentHook()(moment, path);
+}
+
 // Why no lock file could be made beside the project, from the system's error number.
 wxString lockErrorReason(int error)
 {
@@ -275,6 +297,18 @@ ProjectFileAccess::~ProjectFileAccess()
 {
     release();
 }
+
+namespace {
+
+// Whether the entry at `place` (no link followed) is the file of the status.
+bool holdsFile(std::string const& place, struct stat const& file)
+{
+    struct stat entry {};
+    return !place.empty() && ::lstat(place.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) &&
+           entry.st_dev == file.st_dev && entry.st_ino == file.st_ino;
+}
+
+} // namespace
 
 bool ProjectFileAccess::open(wxString const& path, bool readOnly, wxString& reason)
 {
@@ -316,6 +350,8 @@ bool ProjectFileAccess::open(wxString const& path, bool readOnly, wxString& reas
         }
     }
     m_fd = fd;
+    m_place = projectfile::placeOf(name);
+    projectaccess::reachMoment(projectaccess::Moment::Opened, path);
     return true;
 }
 
@@ -324,15 +360,24 @@ ProjectFileAccess::Lock ProjectFileAccess::lock(wxString const& path, bool lockR
     reason.clear();
     if (m_readOnly || m_fd == -1)
         return Lock::HeldElsewhere;
+    // The lock lies beside the file open, never beside what its name leads to now.
+    struct stat opened {};
+    if (::fstat(m_fd, &opened) != 0 || !holdsFile(m_place, opened)) {
+        LOG(WARNING) << "The project file " << nativePath(path) << " is no longer at " << m_place
+                     << ": it opens read-only, unlocked";
+        m_readOnly = true;
+        return Lock::Moved;
+    }
     // A user who removed the lock of a program that still has the file open edits it as well, as they chose;
     // each save then asks before it writes over the other's.
     if (!projectaccess::takeFileLock(m_fd) && !lockRemoved) {
-        LOG(WARNING) << "Another program has the project file open for editing, by another name";
+        LOG(WARNING)
+            << "Another program has the project file open for editing, without a lock file beside it";
         m_readOnly = true;
-        return Lock::OpenByAnotherName;
+        return Lock::OpenElsewhere;
     }
     bool heldElsewhere = false;
-    m_lockFd = createLockFile(path, heldElsewhere);
+    m_lockFd = createLockFileAt(lockFileBeside(wxString(m_place.c_str(), wxConvFile)), heldElsewhere);
     if (heldElsewhere) {
         ::flock(m_fd, LOCK_UN);
         m_readOnly = true;
@@ -343,8 +388,34 @@ ProjectFileAccess::Lock ProjectFileAccess::lock(wxString const& path, bool lockR
         reason = projectaccess::lockErrorReason(errno);
         return Lock::NotLocked;
     }
+    // The name may have been changed while the lock was made: a lock that lies beside no file of the
+    // project's goes again.
+    if (!holdsFile(m_place, opened)) {
+        releaseLock();
+        ::flock(m_fd, LOCK_UN);
+        m_readOnly = true;
+        return Lock::Moved;
+    }
     m_lockedPath = path;
     return Lock::Locked;
+}
+
+boost::optional<LockFileData> ProjectFileAccess::lockData() const
+{
+    if (m_place.empty())
+        return boost::none;
+    return lockFileDataAt(lockFileBeside(wxString(m_place.c_str(), wxConvFile)));
+}
+
+bool ProjectFileAccess::removeLockByForce() const
+{
+    return !m_place.empty() && forcedRemoveLockFileAt(lockFileBeside(wxString(m_place.c_str(), wxConvFile)));
+}
+
+unsigned ProjectFileAccess::names() const
+{
+    struct stat status {};
+    return m_fd != -1 && ::fstat(m_fd, &status) == 0 ? static_cast<unsigned>(status.st_nlink) : 0;
 }
 
 void ProjectFileAccess::releaseLock()
@@ -370,6 +441,7 @@ void ProjectFileAccess::release()
         ::close(m_fd);
     m_fd = -1;
     m_readOnly = false;
+    m_place.clear();
     m_state = State();
 }
 
@@ -389,6 +461,9 @@ void ProjectFileAccess::noteState()
 
 ProjectFileAccess::Change ProjectFileAccess::changeAt(wxString const& path) const
 {
+    // A name that leads to another place than the file's (a link put at it) is never written through.
+    if (!m_place.empty() && projectfile::placeOf(nativePath(path)) != m_place)
+        return Change::Elsewhere;
     struct stat status {};
     if (::stat(nativePath(path).c_str(), &status) != 0)
         return errno == ENOENT ? Change::Gone : Change::Same;
@@ -400,6 +475,123 @@ ProjectFileAccess::Change ProjectFileAccess::changeAt(wxString const& path) cons
         static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
     return status.st_size == m_state.size && modifiedNs == m_state.modifiedNs ? Change::Same
                                                                               : Change::Changed;
+}
+
+wxString ProjectFileAccess::elsewhereReason(wxString const& path)
+{
+    std::string const name = nativePath(path);
+    wxString const leads(projectfile::placeOf(name).c_str(), wxConvFile);
+    struct stat entry {};
+    if (::lstat(name.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))
+        return wxString::Format(
+            _("it is now a link to \"%s\", not the project's file, and nothing is written "
+              "through it. Use Save As to save the project to a file of your choice"),
+            leads);
+    return wxString::Format(
+        _("its name now leads to \"%s\", not to the project's file, and nothing is written "
+          "there. Use Save As to save the project to a file of your choice"),
+        leads);
+}
+
+namespace {
+
+// Whether another program holds the file at `place` open for editing (the system's lock on it).
+bool editedElsewhere(std::string const& place)
+{
+    int const fd = projectaccess::openNonBlocking(place, O_RDONLY | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    bool const held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+bool ProjectFileAccess::openOwnSave(OwnSave& save, wxString& reason)
+{
+    save = OwnSave();
+    reason.clear();
+    struct stat held {};
+    if (m_fd == -1 || m_place.empty() || ::fstat(m_fd, &held) != 0) {
+        reason = _("the project holds no file to save to");
+        return false;
+    }
+    struct stat there {};
+    bool const somethingThere = ::lstat(m_place.c_str(), &there) == 0;
+    bool const heldThere = somethingThere && holdsFile(m_place, held);
+    if (somethingThere && !heldThere) {
+        // What took the file's place is replaced only when it is a file nobody edits.
+        reason = projectaccess::notAFileReason(there);
+        if (reason.empty() && editedElsewhere(m_place))
+            reason = _("another program has it open for editing");
+        if (!reason.empty())
+            return false;
+    }
+    // Renaming over the file would leave its other names (hard links) on the old content: those are written
+    // over in place, as is a file whose owner a new file cannot be given.
+    bool inPlace = heldThere && held.st_nlink > 1;
+    if (!inPlace) {
+        bool ownerKept = true;
+        struct stat const& like = somethingThere && S_ISREG(there.st_mode) ? there : held;
+        if (projectfile::createReplacement(m_place, 0666, &like, save.file, ownerKept)) {
+            // The system's lock goes with the project to its new file.
+            if (!projectaccess::takeFileLock(save.file.fd)) {
+                abandonOwnSave(save);
+                reason = _("another program has it open for editing");
+                return false;
+            }
+            save.fd = save.file.fd;
+            return true;
+        }
+        int const error = errno;
+        LOG(WARNING) << "No new file could be made beside " << m_place << ": " << std::strerror(error);
+        if (!heldThere) {
+            reason =
+                ownerKept ? projectaccess::lockErrorReason(error) : wxString(_("its owner cannot be kept"));
+            return false;
+        }
+        inPlace = true;
+    }
+    save.inPlace = inPlace;
+    save.fd = m_fd;
+    return true;
+}
+
+bool ProjectFileAccess::finishOwnSave(OwnSave& save, wxString& reason)
+{
+    reason.clear();
+    if (save.inPlace)
+        return true;
+    struct stat written {};
+    if (::fstat(save.fd, &written) != 0 || written.st_size == 0) {
+        LOG(ERROR) << "File which was just saved has zero bytes";
+        reason = _("the file is empty after writing");
+        abandonOwnSave(save);
+        return false;
+    }
+    if (!projectfile::putInPlace(save.file, m_place)) {
+        int const error = errno;
+        LOG(ERROR) << "The saved project could not be put at " << m_place << ": " << std::strerror(error);
+        reason = projectaccess::writeErrorReason(error);
+        if (reason.empty())
+            reason = projectaccess::lockErrorReason(error);
+        abandonOwnSave(save);
+        return false;
+    }
+    // The old file goes, and with it the system's lock on it: the new one holds it already.
+    if (m_fd != -1)
+        ::close(m_fd);
+    m_fd = save.file.fd;
+    save.file = projectfile::Replacement();
+    return true;
+}
+
+void ProjectFileAccess::abandonOwnSave(OwnSave& save)
+{
+    if (!save.inPlace)
+        projectfile::discardReplacement(save.file);
+    save = OwnSave();
 }
 
 bool ProjectFileAccess::openForSave(wxString const& path, SaveTarget& target, wxString& reason)
@@ -450,6 +642,7 @@ void ProjectFileAccess::adopt(SaveTarget const& target)
     if (m_fd != -1 && m_fd != target.fd)
         ::close(m_fd);
     m_fd = target.fd;
+    m_place = projectfile::placeOf(nativePath(target.path));
     if (target.lockFd != -1) {
         releaseLock();
         m_lockFd = target.lockFd;

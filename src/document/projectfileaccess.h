@@ -6,12 +6,19 @@
 //
 // The lock belongs to the file, not to the name it was opened by: the lock file lies beside the file's real
 // path (`lockFilePath`), and the system's lock on the open file itself, which every name of the file shares
-// (a second hard link), says that a program has it open for editing.
+// (a second hard link), says that a program has it open for editing. Where the file lies (its place) is
+// found when it is opened and checked to hold the very file open whenever it counts (the lock made, a save),
+// so that a name changed meanwhile (made a link to another file) never takes the lock or a save elsewhere.
 
+#include <functional>
 #include <string>
 
+#include <boost/optional.hpp>
 #include <sys/stat.h>
 #include <wx/string.h>
+
+#include "document/lockfile.h"
+#include "projectfile/projectcontainer.h"
 
 namespace projectaccess {
 
@@ -36,6 +43,14 @@ wxString writeErrorReason(int error);
 // told it; empty when it is.
 wxString writtenFileProblem(int fd, wxString const& path);
 
+// The moments at which another program may change a project's file under this one's feet: just after the
+// file of an open is open, before anything more is done with it (its lock looked for and made), and just
+// after a save of the project's own file has looked at what became of the file, before it writes. Tests
+// take them to make such a change at that very moment; nothing happens at them otherwise.
+enum class Moment { Opened, SaveChecked };
+void setMomentHook(std::function<void(Moment, wxString const& path)> hook);
+void reachMoment(Moment moment, wxString const& path);
+
 } // namespace projectaccess
 
 class ProjectFileAccess {
@@ -55,19 +70,31 @@ public:
         Locked,
         // Another program holds it: the file is open read-only.
         HeldElsewhere,
-        // Another program has the file open for editing by another of its names: the file is open read-only.
-        OpenByAnotherName,
+        // Another program has the file open for editing (it holds the system's lock on the file), though no
+        // lock file beside it says so: the file is open read-only.
+        OpenElsewhere,
         // No lock file could be made beside it (`reason` says why); the file stays writable.
         NotLocked,
+        // The name no longer leads to the file opened (another program replaced it or made it a link since
+        // the open): no lock is made anywhere, and the file is open read-only, as it was read.
+        Moved,
     };
-    // Locks the open file for editing; `reason` tells why a lock file could not be made. After the user
-    // removed another program's lock (`lockRemoved`), that program's hold on the file does not keep this one
-    // from editing it.
+    // Locks the open file for editing, with a lock file beside the file opened; `reason` tells why a lock
+    // file could not be made. After the user removed another program's lock (`lockRemoved`), that program's
+    // hold on the file does not keep this one from editing it.
     Lock lock(wxString const& path, bool lockRemoved, wxString& reason);
+    // The lock that lies beside the file opened; absent when there is none.
+    boost::optional<LockFileData> lockData() const;
+    // Deletes the lock beside the file opened, whoever made it; false when that failed.
+    bool removeLockByForce() const;
 
     int descriptor() const { return m_fd; }
+    // Where the file open lies (its path, without links) when it was opened or last saved.
+    std::string const& place() const { return m_place; }
     int lockDescriptor() const { return m_lockFd; }
     bool readOnly() const { return m_readOnly; }
+    // How many names (hard links) the file open has.
+    unsigned names() const;
     // The file becomes read-only for this program: its lock is given up, the file stays open for reading.
     void becomeReadOnly();
     // Closes the file and gives up the lock this program holds.
@@ -77,9 +104,33 @@ public:
 
     // Remembers the file as it is now, read or written through the descriptor.
     void noteState();
-    // What became of the file at `path` since it was last noted.
-    enum class Change { Same, Changed, Replaced, Gone };
+    // What became of the file at `path` since it was last noted: the same, written over, replaced by another
+    // file (a rename), deleted, or the name leads elsewhere now (a link was put at it, or in its path).
+    enum class Change { Same, Changed, Replaced, Gone, Elsewhere };
     Change changeAt(wxString const& path) const;
+    // Why the project's own file cannot be saved at `path` when its name leads elsewhere: where it leads, as
+    // the user is told it.
+    static wxString elsewhereReason(wxString const& path);
+
+    // A save of the project's own file: a new file, put in the place of the project's file once it is
+    // complete, so that the file at its name is whole at every moment, the old or the new; or, where
+    // renaming would split the file from its other names (hard links) or lose its owner, or no file can be
+    // made in its folder, the file open written over in place.
+    struct OwnSave {
+        int fd = -1;
+        bool inPlace = false;
+        projectfile::Replacement file;
+    };
+    // Opens the file a save of the project's own file writes, after the user agreed to what became of the
+    // file (`changeAt`, never Elsewhere). The new file takes the mode, owner and group of the file it
+    // replaces and the system's lock of the project. False with the reason for the user when nothing can be
+    // written there.
+    bool openOwnSave(OwnSave& save, wxString& reason);
+    // Puts the complete new file in the project's place: it is the project's file from then on (the lock file
+    // stays beside it). False with the reason, the new file given up, when it could not.
+    bool finishOwnSave(OwnSave& save, wxString& reason);
+    // Gives up a save's new file that was not put in place.
+    static void abandonOwnSave(OwnSave& save);
 
     // A file opened for a save: written, then adopted or abandoned.
     struct SaveTarget {
@@ -104,6 +155,8 @@ private:
     int m_fd = -1;
     int m_lockFd = -1;
     bool m_readOnly = false;
+    // Where the file open lies: its path, without links, when it was opened or last saved.
+    std::string m_place;
     // The file whose lock file this program made.
     wxString m_lockedPath;
     // The file as it was last read or written: device, inode, size and change time.

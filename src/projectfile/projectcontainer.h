@@ -7,11 +7,14 @@
 // limits that keep a damaged or hostile file from doing harm.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include <wx/string.h>
 
 #include "projectfile/quorvalversion.h"
+
+struct stat;
 
 namespace projectfile {
 
@@ -33,12 +36,22 @@ bool encodeProjectFile(char const* xml, std::size_t size, bool compressed, std::
 // file-size limit) leaves the old content as it was. A failure is logged and returns false.
 bool writeProjectFile(int fd, std::string const& bytes);
 
+// Tests end the program part-way through a project file's write: while a hook is set, the bytes are written
+// in pieces and the hook is called before the first and after each, with how many of how many are written.
+// Nothing is called otherwise, and the bytes go in one write.
+void setWriteProgressHook(std::function<void(std::size_t written, std::size_t total)> hook);
+
 // Saves by path without ever losing the last good file. Links are followed to the file they name in the
 // end (a dangling link makes that file; a loop fails). A file the user may not write is refused. A new
 // file beside the target replaces it only once complete, keeping the target's permissions and owner; a new
 // target gets 0666 through the umask. A file with other hard links, or whose owner a replacement cannot
 // keep, is written in place with a backup beside it until the new content is complete.
 bool writeProjectFile(wxString const& path, std::string const& bytes);
+
+// Where a name leads: the links at its end followed to the last name they lead to (which need not be
+// there), in the real path of its folder, so that every name of one place gives the same text. Empty when
+// the links lead round in a circle, or further than the system follows.
+std::string placeOf(std::string const& path);
 
 // Writes a file the program keeps in a folder of its own (a record of its run) as a regular file of its
 // own: a complete new file (mode 0600) is renamed over the name, so that whatever had the name (a link, a
@@ -56,6 +69,26 @@ std::string newFileNameBeside(std::string const& path);
 // goes through the umask. The descriptor, with `name` set to the new file's path; -1 when no file could be
 // made (errno tells why).
 int createNewFileBeside(std::string const& path, unsigned mode, std::string& name);
+
+// A new file that takes the place of another once it is complete. While it is written it has no name, so
+// that a program killed meanwhile leaves nothing behind; where the file system cannot make such a file it has
+// a free name beside the other of the kind an unfinished write has.
+struct Replacement {
+    int fd = -1;
+    // Empty while the file has no name.
+    std::string name;
+};
+// Makes the new file in the folder of `target`, open for reading and writing: with the mode, owner and group
+// of `like`, or without it with `mode` through the umask. False (errno tells why) when it could not be made
+// or given those; `ownerKept` false when the owner or group of `like` could not be given to it.
+bool createReplacement(std::string const& target, unsigned mode, struct stat const* like, Replacement& file,
+                       bool& ownerKept);
+// Puts the complete file at `target` in place of whatever has that name (a link there is replaced, never
+// followed) and makes the change last. The descriptor stays open. False (errno tells why) when it could not:
+// the file keeps no name then.
+bool putInPlace(Replacement& file, std::string const& target);
+// Closes and removes a file that was not put in place.
+void discardReplacement(Replacement& file);
 
 // Whether a file of that name is one of the new files that a write by path makes beside its target and
 // renames over it once complete, and if so the number of the process that made it. Such a file left behind

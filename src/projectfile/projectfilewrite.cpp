@@ -5,14 +5,18 @@
 
 #include "projectfile/projectcontainer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,12 +67,31 @@ void logWriteError(char const* what)
     LOG(ERROR) << "Could not write the project file: " << what << ": " << std::strerror(errno);
 }
 
+std::function<void(std::size_t, std::size_t)>& writeProgressHook()
+{
+    static std::function<void(std::size_t, std::size_t)> hook;
+    return hook;
+}
+
 bool writeWholeLogged(int fd, std::string const& bytes)
 {
-    if (writeWhole(fd, bytes))
-        return true;
-    logWriteError("write");
-    return false;
+    auto const& hook = writeProgressHook();
+    bool written = true;
+    if (!hook) {
+        written = writeWhole(fd, bytes);
+    } else {
+        constexpr std::size_t kPiece = 64 * 1024;
+        hook(0, bytes.size());
+        for (std::size_t at = 0; written && at < bytes.size(); at += kPiece) {
+            std::size_t const piece = std::min(kPiece, bytes.size() - at);
+            written = writeWhole(fd, bytes.data() + at, piece);
+            if (written)
+                hook(at + piece, bytes.size());
+        }
+    }
+    if (!written)
+        logWriteError("write");
+    return written;
 }
 
 // Makes sure the whole new content has room before anything is overwritten, so that a full disk or the
@@ -223,40 +246,148 @@ bool writeInPlace(std::string const& target, std::string const& bytes)
     return ok;
 }
 
+// Writes the bytes into the new file and puts it at the target, then closes it; the new file goes when that
+// fails.
+bool fillAndPutInPlace(Replacement& file, std::string const& target, std::string const& bytes)
+{
+    bool ok = overwrite(file.fd, bytes);
+    if (ok && !putInPlace(file, target)) {
+        logWriteError("replace");
+        ok = false;
+    }
+    if (!ok) {
+        discardReplacement(file);
+        return false;
+    }
+    if (::close(file.fd) != 0) {
+        logWriteError("close");
+        ok = false;
+    }
+    file.fd = -1;
+    return ok;
+}
+
 // Writes the new file beside the target and renames it over the target once it is complete. False with
 // `inPlace` set when the replacement could not keep the target's owner.
 bool writeReplacing(std::string const& target, struct stat const* existing, std::string const& bytes,
                     bool& inPlace)
 {
-    inPlace = false;
-    std::string name;
-    int const fd = createBeside(target, kNewFilePrefix, existing ? 0600 : 0666, name);
-    if (fd < 0) {
-        LOG(ERROR) << "File descriptor not ok while serializing: " << std::strerror(errno);
+    Replacement file;
+    bool ownerKept = true;
+    if (!createReplacement(target, 0666, existing, file, ownerKept)) {
+        inPlace = !ownerKept;
+        if (ownerKept)
+            LOG(ERROR) << "File descriptor not ok while serializing: " << std::strerror(errno);
         return false;
     }
-    bool ok = true;
-    if (existing) {
-        struct stat created {};
-        ok = ::fstat(fd, &created) == 0;
-        if (ok && (created.st_uid != existing->st_uid || created.st_gid != existing->st_gid) &&
-            ::fchown(fd, existing->st_uid, existing->st_gid) != 0)
-            inPlace = true;
-        ok = ok && !inPlace && ::fchmod(fd, existing->st_mode & 07777) == 0;
-    }
-    ok = ok && overwrite(fd, bytes);
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && ::rename(name.c_str(), target.c_str()) != 0) {
-        logWriteError("replace");
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(name.c_str());
-    return ok;
+    inPlace = false;
+    return fillAndPutInPlace(file, target, bytes);
+}
+
+// Makes the folder's entries last: a rename is on the disk once its folder is.
+void flushFolder(std::string const& folder)
+{
+    int const fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        logWriteError("flush the folder");
+    ::close(fd);
+}
+
+// Whether files without a name can be made and named later here: the file system makes them, and the
+// descriptors' names under /proc let a program that may not link any inode link its own.
+bool unnamedFilesFailed(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
 } // namespace
+
+bool createReplacement(std::string const& target, unsigned mode, struct stat const* like, Replacement& file,
+                       bool& ownerKept)
+{
+    file = Replacement();
+    ownerKept = true;
+    mode_t const first = like != nullptr ? 0600 : static_cast<mode_t>(mode);
+    int fd = -1;
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        fd = ::open(folderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, first);
+        if (fd < 0 && !unnamedFilesFailed(errno))
+            return false;
+    }
+    if (fd < 0)
+        fd = createBeside(target, kNewFilePrefix, first, file.name);
+    if (fd < 0)
+        return false;
+    file.fd = fd;
+    if (like != nullptr) {
+        struct stat created {};
+        bool ok = ::fstat(fd, &created) == 0;
+        // The owner first: a change of owner takes the set-user and set-group bits off.
+        if (ok && (created.st_uid != like->st_uid || created.st_gid != like->st_gid) &&
+            ::fchown(fd, like->st_uid, like->st_gid) != 0)
+            ownerKept = false;
+        ok = ok && ownerKept && ::fchmod(fd, like->st_mode & 07777) == 0;
+        if (!ok) {
+            int const error = errno;
+            discardReplacement(file);
+            errno = error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool putInPlace(Replacement& file, std::string const& target)
+{
+    if (file.name.empty()) {
+        // A file without a name is given one beside the target first: a name cannot be replaced by a link.
+        std::string const self = "/proc/self/fd/" + std::to_string(file.fd);
+        for (int attempt = 0; attempt < 100 && file.name.empty(); ++attempt) {
+            std::string const name = nameBeside(target, kNewFilePrefix);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                file.name = name;
+            else if (errno != EEXIST)
+                return false;
+        }
+        if (file.name.empty())
+            return false;
+    }
+    // The rename replaces the entry of that name itself, whatever it is, and never what a link there names.
+    if (::rename(file.name.c_str(), target.c_str()) != 0) {
+        int const error = errno;
+        ::unlink(file.name.c_str());
+        file.name.clear();
+        errno = error;
+        return false;
+    }
+    file.name.clear();
+    flushFolder(folderOf(target));
+    return true;
+}
+
+void discardReplacement(Replacement& file)
+{
+    if (!file.name.empty())
+        ::unlink(file.name.c_str());
+    if (file.fd >= 0)
+        ::close(file.fd);
+    file = Replacement();
+}
+
+std::string placeOf(std::string const& path)
+{
+    std::string target;
+    if (!finalTarget(path, target))
+        return std::string();
+    std::size_t const slash = target.rfind('/');
+    std::string const name = slash == std::string::npos ? target : target.substr(slash + 1);
+    char folder[PATH_MAX];
+    if (::realpath(folderOf(target).c_str(), folder) == nullptr)
+        return target;
+    return std::string(folder) + (std::strcmp(folder, "/") == 0 ? "" : "/") + name;
+}
 
 bool unfinishedWriteProcess(std::string const& fileName, long& pid)
 {
@@ -292,25 +423,13 @@ bool unfinishedWriteProcess(std::string const& fileName, long& pid)
 
 bool replaceWithOwnFile(std::string const& path, std::string const& bytes)
 {
-    std::string name;
-    int const fd = createBeside(path, kNewFilePrefix, 0600, name);
-    if (fd < 0) {
+    Replacement file;
+    bool ownerKept = true;
+    if (!createReplacement(path, 0600, nullptr, file, ownerKept)) {
         logWriteError("create");
         return false;
     }
-    bool ok = overwrite(fd, bytes);
-    if (::close(fd) != 0) {
-        logWriteError("close");
-        ok = false;
-    }
-    // The rename replaces the entry of that name itself, whatever it is, and never what a link names.
-    if (ok && ::rename(name.c_str(), path.c_str()) != 0) {
-        logWriteError("replace");
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(name.c_str());
-    return ok;
+    return fillAndPutInPlace(file, path, bytes);
 }
 
 std::string newFileNameBeside(std::string const& path)
@@ -321,6 +440,11 @@ std::string newFileNameBeside(std::string const& path)
 int createNewFileBeside(std::string const& path, unsigned mode, std::string& name)
 {
     return createBeside(path, kNewFilePrefix, static_cast<mode_t>(mode), name);
+}
+
+void setWriteProgressHook(std::function<void(std::size_t written, std::size_t total)> hook)
+{
+    writeProgressHook() = std::move(hook);
 }
 
 bool writeProjectFile(int fd, std::string const& bytes)

@@ -55,8 +55,13 @@
 #include "document/lockfile.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
+#include "document/projectfileaccess.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "layout/layout.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
+#include "projectfile/projectcontainer.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
 #include "view/customchildframe.h"
@@ -86,21 +91,39 @@ bool withoutPowerOverFiles()
 }
 
 // How the user answers the program's questions: Save As's question about a file it would replace as
-// QUORVAL_FILES_REPLACE says and the question about a file changed since it was opened as
-// QUORVAL_FILES_CHANGED says (No unless "yes"), every other question No.
+// QUORVAL_FILES_REPLACE says, the question about a file changed since it was opened as QUORVAL_FILES_CHANGED
+// says and the offer of a backup of a file that does not open as QUORVAL_FILES_BACKUP says (No unless
+// "yes"), every other question No.
 MessageAnswers usersAnswers()
 {
     return {{{"Save As", setting("QUORVAL_FILES_REPLACE") == "yes" ? wxYES : wxNO},
-             {"File Changed", setting("QUORVAL_FILES_CHANGED") == "yes" ? wxYES : wxNO}},
+             {"File Changed", setting("QUORVAL_FILES_CHANGED") == "yes" ? wxYES : wxNO},
+             {"Open Error", setting("QUORVAL_FILES_BACKUP") == "yes" ? wxYES : wxNO}},
             wxNO};
+}
+
+// Puts a symbolic link to `target` (within the test's folder unless absolute) at the name of the test's
+// folder, in place of what was there: "<name>:<target>".
+bool linkInPlace(std::string const& nameAndTarget)
+{
+    std::size_t const colon = nameAndTarget.find(':');
+    if (colon == std::string::npos)
+        return false;
+    std::string const path = folder() + "/" + nameAndTarget.substr(0, colon);
+    std::string const target = nameAndTarget.substr(colon + 1);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        return false;
+    return ::symlink(target.c_str(), path.c_str()) == 0;
 }
 
 // What another program does to a file of the test's folder while the project is open: "replace:<file>" puts
 // a new copy of the plan in its place by a rename (as a sync client or an editor's safe save does),
 // "delete:<file>" deletes it, "chmod:<file>:<octal mode>" changes its mode, "chown:<file>" gives it to
-// another owner. False for no such step.
+// another owner, "link:<file>:<target>" puts a symbolic link in its place. False for no such step.
 bool changeFromOutside(std::string const& step)
 {
+    if (step.rfind("link:", 0) == 0)
+        return linkInPlace(step.substr(5));
     std::size_t const colon = step.find(':');
     std::string const what = step.substr(0, colon);
     std::string file = colon == std::string::npos ? std::string() : step.substr(colon + 1);
@@ -123,7 +146,8 @@ bool changeFromOutside(std::string const& step)
     return false;
 }
 
-// Writes down every dialog the program shows and answers it: the locked file's with Open Read-Only, the file
+// Writes down every dialog the program shows and answers it: the locked file's with Open Read-Only (Remove
+// Lock when QUORVAL_FILES_LOCKED says "remove"), the file
 // choosers with the paths given to them in turn (a chooser with none left is cancelled; for a file that is no
 // ".qvx" the user first picks the chooser's last filter), a toolkit message with OK.
 class Dialogs : public wxModalDialogHook {
@@ -134,7 +158,9 @@ public:
     {
         if (dynamic_cast<FileLockedDialog*>(dialog) != nullptr) {
             note("dialogs", "lock\n");
-            return wxID_OK;
+            return setting("QUORVAL_FILES_LOCKED") == "remove"
+                       ? static_cast<int>(FileLockedDialog::ID_REMOVE_LOCK)
+                       : static_cast<int>(wxID_OK);
         }
         if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog)) {
             bool const saving = chooser->HasFdFlag(wxFD_SAVE);
@@ -183,13 +209,62 @@ void show()
     note("shown", shown + "--\n");
 }
 
+// What the project opened last holds, as the user reads it: its first activity's description and the number
+// of its activities, or that none is open; and whether it is modified.
+void describe()
+{
+    std::vector<ProjectDocument*> const projects = openProjects();
+    if (projects.empty()) {
+        note("described", "(none)\n");
+        return;
+    }
+    ProjectDocument& project = *projects.back();
+    note("described",
+         firstActivity(project)->getDescription().utf8_string() + " | " +
+             std::to_string(project.PM()->getActiveLayout()->SP()->activityManager()->activityCount()) +
+             " | " + (project.IsModified() ? "modified" : "saved") + "\n");
+}
+
+// Another program puts a symbolic link at a name of the test's folder ("<name>:<target>", as for "link:") at
+// that moment of the next open or save, once.
+void atMoment(projectaccess::Moment moment, std::string const& nameAndTarget)
+{
+    projectaccess::setMomentHook(
+        [moment, nameAndTarget, done = false](projectaccess::Moment now, wxString const&) mutable {
+            if (now != moment || done)
+                return;
+            done = true;
+            note("moments", linkInPlace(nameAndTarget) ? "linked\n" : "not linked\n");
+        });
+}
+
+// The next write of a project file stops once the part "<n>/<d>" of its bytes is written: the program says
+// "paused" to the parent and waits there to be killed.
+void pauseTheWriteAt(std::string const& part)
+{
+    std::size_t const n = std::stoul(part.substr(0, part.find('/')));
+    std::size_t const d = std::stoul(part.substr(part.find('/') + 1));
+    projectfile::setWriteProgressHook([n, d](std::size_t written, std::size_t total) {
+        if (written * d < total * n)
+            return;
+        note("paused", std::to_string(written) + " of " + std::to_string(total) + "\n");
+        for (;;)
+            ::pause();
+    });
+}
+
 // Starts the program (on the file QUORVAL_FILES_ON names, as a double-click on it does) and takes the steps
 // of QUORVAL_FILES_STEPS one after another, each file named within the test's folder: "open:<file>" is File >
 // Open of the file, "edit" edits the project opened last ("edit:<text>" with that text), "save" is File >
 // Save, "saveas:<file>" is File > Save As of that name as typed, "show" writes down what the user sees,
-// "wait" lets the program run until it is killed; the steps of changeFromOutside change the file as another
-// program does. Then the program exits, saving nothing. With QUORVAL_FILES_POWERLESS set the program runs
-// without root's power over files; 9 when that cannot be.
+// "wait" lets the program run until it is killed, "describe" writes down what the project opened last holds,
+// "at-open-link:<file>:<target>" and "at-save-link:<file>:<target>" put a link at the file's name in the
+// moment between the next open and its lock, or between the next save's look at the file and its write,
+// "killat:<n>/<d>" stops the next write of a project file part-way through to be killed there, "mark:<file>"
+// writes the moment (of the system's steady clock, in microseconds) into the file,
+// and the steps of changeFromOutside change the file as another program does. Then the program exits, saving
+// nothing. With QUORVAL_FILES_POWERLESS set the program runs without root's power over files; 9 when that
+// cannot be.
 int filesChild(char* program)
 {
     if (!setting("QUORVAL_FILES_POWERLESS").empty()) {
@@ -256,6 +331,19 @@ int filesChild(char* program)
             choose(wxID_SAVEAS);
         } else if (step == "show") {
             show();
+        } else if (step == "describe") {
+            describe();
+        } else if (step.rfind("at-open-link:", 0) == 0 || step.rfind("at-save-link:", 0) == 0) {
+            atMoment(step.rfind("at-open-", 0) == 0 ? projectaccess::Moment::Opened
+                                                    : projectaccess::Moment::SaveChecked,
+                     step.substr(step.find(':') + 1));
+        } else if (step.rfind("killat:", 0) == 0) {
+            pauseTheWriteAt(step.substr(7));
+        } else if (step.rfind("mark:", 0) == 0) {
+            note(step.substr(5), std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                    std::chrono::steady_clock::now().time_since_epoch())
+                                                    .count()) +
+                                     "\n");
         } else if (step == "wait") {
             runUntilKilled();
         } else if (changeFromOutside(step)) {
@@ -304,7 +392,8 @@ protected:
     }
     void forget()
     {
-        for (char const* name : {"messages", "dialogs", "shown", "asserts", "ready"})
+        for (char const* name :
+             {"messages", "dialogs", "shown", "asserts", "ready", "described", "moments", "paused"})
             fs::remove(m_folder + "/" + name);
     }
 
@@ -360,6 +449,18 @@ protected:
         ASSERT_EQ(::chmod((theirs + "/Plan.qvx").c_str(), 0444), 0);
         if (locked)
             std::ofstream(theirs + "/Plan.qvx.lock") << kOtherLock;
+    }
+
+    // Another user's project in the folder "Other": Theirs.qvx, of one activity.
+    void theirProject()
+    {
+        fs::create_directories(m_folder + "/Other");
+        ProjectManager theirs;
+        theirs.m_title = "Theirs";
+        theirs.createBlankStorepoint("Storepoint 1", true)
+            ->activityManager()
+            ->createActivity(Activity("T100"));
+        ASSERT_TRUE(theirs.serializer().serialize(wxString::FromUTF8(m_folder + "/Other/Theirs.qvx"), false));
     }
 
     static constexpr char const* kOtherLock =
@@ -931,6 +1032,415 @@ TEST_F(ProjectFilesJourney, AProjectWhoseLockCannotBeMadeSaysSo)
     EXPECT_NE(firstView.find("read-only no"), std::string::npos) << firstView;
     std::string const view = shown().at(0);
     EXPECT_NE(view.find("read-only yes"), std::string::npos) << view << all("messages");
+}
+
+// ---- A link at the project's name
+
+struct LinkCase {
+    char const* what;
+    char const* steps;  // after the project was opened and edited
+    char const* target; // where the link leads, within the test's folder
+    bool refused;       // the save is refused, naming the link; else the project's file is put at the name
+};
+
+void PrintTo(LinkCase const& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class LinkAtTheNameJourney : public ProjectFilesJourney, public ::testing::WithParamInterface<LinkCase> {};
+
+// The project's file is replaced by a symbolic link to another user's file (another folder's here: the tests
+// run as root), or deleted and a link comes in its place, before or in the very moment of the save: the save
+// never writes through the link. The other file keeps its bytes, and no file is made where a dangling link
+// leads; the save either says that the name is now a link and where it leads, or puts the project's own file
+// at the name.
+TEST_P(LinkAtTheNameJourney, ASaveNeverWritesThroughALinkAtTheProjectsName)
+{
+    LinkCase const& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(theirProject());
+    std::string const before = all("Other/Theirs.qvx");
+    ASSERT_EQ(run(std::string("edit,") + c.steps + ",save,show",
+                  {"QUORVAL_FILES_ON=Plan.qvx", "QUORVAL_FILES_CHANGED=yes"}),
+              0)
+        << all("messages");
+    EXPECT_TRUE(all("Other/Theirs.qvx") == before) << "the other file was written";
+    EXPECT_FALSE(fs::exists(m_folder + "/Other/New.qvx"));
+    EXPECT_FALSE(fs::exists(m_folder + "/Other/Theirs.qvx.lock"));
+    EXPECT_TRUE(messages("Save Error").empty()) << all("messages");
+    std::string const plan = m_folder + "/Plan.qvx";
+    std::string const view = shown().at(0);
+    if (c.refused) {
+        std::vector<std::string> const refusals = messages("Could not save");
+        ASSERT_EQ(refusals.size(), 1u) << all("messages");
+        EXPECT_NE(refusals.front().find("\"" + plan + "\""), std::string::npos) << refusals.front();
+        EXPECT_NE(refusals.front().find("link to \"" + m_folder + "/" + c.target + "\""), std::string::npos)
+            << refusals.front();
+        // The work stays unsaved in the project.
+        EXPECT_TRUE(fs::is_symlink(plan));
+        EXPECT_EQ(
+            view.rfind("project Plan.qvx* | Plan.qvx* - Quorval | read-only no | file " + plan + " | ", 0),
+            0u)
+            << view;
+    } else {
+        EXPECT_FALSE(fs::is_symlink(plan));
+        EXPECT_EQ(firstDescription(plan), kEdited);
+        EXPECT_EQ(view.substr(0, view.find('\n') + 1),
+                  "project Plan.qvx | Plan.qvx - Quorval | read-only no | file " + plan + " | lock yes\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LinkAtTheNameJourney,
+    ::testing::Values(LinkCase{"ReplacedByALinkToAnotherUsersFile", "link:Plan.qvx:Other/Theirs.qvx",
+                               "Other/Theirs.qvx", true},
+                      LinkCase{"DeletedAndADanglingLinkPutThere",
+                               "delete:Plan.qvx,link:Plan.qvx:Other/New.qvx", "Other/New.qvx", true},
+                      LinkCase{"DeletedAndALinkPutThereAsItSaves",
+                               "delete:Plan.qvx,at-save-link:Plan.qvx:Other/Theirs.qvx", "Other/Theirs.qvx",
+                               false}),
+    [](::testing::TestParamInfo<LinkCase> const& info) { return std::string(info.param.what); });
+
+// ---- The name changed between the open and the lock
+
+struct SwappedCase {
+    char const* what;
+    char const* target; // of the link put at the project's name; within the test's folder unless absolute
+};
+
+void PrintTo(SwappedCase const& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class SwappedAtTheOpenJourney : public ProjectFilesJourney,
+                                public ::testing::WithParamInterface<SwappedCase> {};
+
+// The project's name is made a link to another project, or to a device, in the moment between its open and
+// its lock: no lock lies beside what the link leads to, and the project, whose file is no longer at its
+// name, is open read-only with a word why.
+TEST_P(SwappedAtTheOpenJourney, TheLockLiesBesideTheFileOpenedOrNowhere)
+{
+    SwappedCase const& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(theirProject());
+    std::string const target = c.target[0] == '/' ? std::string(c.target) : m_folder + "/" + c.target;
+    std::string const targetLock = target + ".lock";
+    bool const lockedBefore = fs::exists(targetLock);
+    pid_t const program =
+        runAndWait(std::string("at-open-link:Plan.qvx:") + c.target + ",open:Plan.qvx,show,describe");
+    ASSERT_GT(program, 0);
+    bool const lockedThere = fs::exists(targetLock);
+    std::vector<std::string> locks;
+    for (char const* place : {"", "/Other"}) {
+        for (fs::directory_iterator entry(m_folder + place), end; entry != end; ++entry) {
+            if (entry->path().extension() == ".lock")
+                locks.push_back(entry->path().string());
+        }
+    }
+    ::kill(program, SIGKILL);
+    waitForChild(program);
+    // A lock the program left beside a device is none of the test's.
+    if (lockedThere && !lockedBefore)
+        fs::remove(targetLock);
+    EXPECT_EQ(all("moments"), "linked\n");
+    EXPECT_FALSE(lockedThere && !lockedBefore) << targetLock;
+    EXPECT_EQ(locks, std::vector<std::string>{}) << all("messages");
+    std::string const view = shown().at(0);
+    EXPECT_EQ(view.rfind("project Plan.qvx Read-Only | Plan.qvx Read-Only - Quorval | read-only yes | file " +
+                             m_folder + "/Plan.qvx | ",
+                         0),
+              0u)
+        << view << all("messages");
+    // What was read is the project that was opened.
+    EXPECT_EQ(all("described"), " | 2 | saved\n");
+    EXPECT_EQ(messages("File Changed").size(), 1u) << all("messages");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SwappedAtTheOpenJourney,
+                         ::testing::Values(SwappedCase{"ALinkToAnotherProject", "Other/Theirs.qvx"},
+                                           SwappedCase{"ALinkToADevice", "/dev/zero"}),
+                         [](::testing::TestParamInfo<SwappedCase> const& info) {
+                             return std::string(info.param.what);
+                         });
+
+// ---- A second program on a project
+
+struct SecondProgramCase {
+    char const* what;
+    std::string file; // the project, within the test's folder
+    bool lockable;    // a lock file can be made beside it
+};
+
+void PrintTo(SecondProgramCase const& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+// A name of `bytes` bytes ending in ".qvx", of the character given (of one or more bytes) over and over.
+std::string longName(std::string const& character, std::size_t bytes)
+{
+    std::string name;
+    while (name.size() + character.size() + 4 <= bytes)
+        name += character;
+    return name + std::string(bytes - 4 - name.size(), 'x') + ".qvx";
+}
+
+class SecondProgramJourney : public ProjectFilesJourney,
+                             public ::testing::WithParamInterface<SecondProgramCase> {};
+
+// One program opens the project for editing, a second program of the same user opens it by the same name: a
+// name too long for "<name>.lock" still gets its lock file, so the first is not told that its project is
+// not locked, and the second is shown who has it open and opens it read-only. Where no lock file can be
+// made at all, the second is told what it knows: that another program has the file open for editing, not
+// that it does so by another name.
+TEST_P(SecondProgramJourney, TheSecondProgramIsToldWhatItKnows)
+{
+    SecondProgramCase const& c = GetParam();
+    std::string const path = m_folder + "/" + c.file;
+    std::string const place = fs::path(path).parent_path().string();
+    fs::create_directories(place);
+    writePlan(path);
+    std::vector<std::string> settings{"QUORVAL_FILES_ON=" + c.file};
+    if (!c.lockable) {
+        ASSERT_EQ(::chmod(place.c_str(), 0555), 0);
+        settings.push_back("QUORVAL_FILES_POWERLESS=" + fs::path(c.file).parent_path().string());
+    }
+    pid_t const first = runAndWait("show", settings);
+    ASSERT_GT(first, 0);
+    std::string const firstMessages = all("messages");
+    std::vector<std::string> const notLocked = messages("File Not Locked");
+    std::vector<std::string> locks;
+    for (fs::directory_iterator entry(place), end; entry != end; ++entry) {
+        std::string const name = entry->path().filename().string();
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0)
+            locks.push_back(name);
+    }
+    forget();
+    int const status = run("show", settings);
+    ::kill(first, SIGKILL);
+    waitForChild(first);
+    ::chmod(place.c_str(), 0755);
+    if (status == 9)
+        GTEST_SKIP() << "this program cannot give up root's power over files here";
+    ASSERT_EQ(status, 0) << all("messages");
+
+    EXPECT_EQ(notLocked.size(), c.lockable ? 0u : 1u) << firstMessages;
+    EXPECT_EQ(locks.size(), c.lockable ? 1u : 0u) << ::testing::PrintToString(locks);
+    std::string const view = shown().at(0);
+    EXPECT_NE(view.find("read-only yes"), std::string::npos) << view << all("messages");
+    EXPECT_EQ(all("dialogs").find("lock\n") != std::string::npos, c.lockable) << all("dialogs");
+    EXPECT_EQ(all("messages").find("another name"), std::string::npos) << all("messages");
+    if (!c.lockable) {
+        std::vector<std::string> const told = messages("File Opened Elsewhere");
+        ASSERT_EQ(told.size(), 1u) << all("messages");
+        EXPECT_NE(told.front().find("\"" + path + "\" is open for editing in another program"),
+                  std::string::npos)
+            << told.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SecondProgramJourney,
+    ::testing::Values(SecondProgramCase{"AName251BytesLong", longName("a", 251), true},
+                      SecondProgramCase{"AName255BytesLong", longName("b", 255), true},
+                      SecondProgramCase{"AJapaneseName253BytesLong", longName("\xE8\xA8\x88", 253), true},
+                      SecondProgramCase{"AFolderWhereNoLockCanBeMade", "Fixed/Plan.qvx", false}),
+    [](::testing::TestParamInfo<SecondProgramCase> const& info) { return std::string(info.param.what); });
+
+// ---- A kill in a save
+
+class KilledInASaveJourney : public ProjectFilesJourney {
+protected:
+    static constexpr int kActivities = 3000;
+
+    void SetUp() override
+    {
+        ProjectFilesJourney::SetUp();
+        // A project whose file takes many pieces to write: notes of some length on every activity.
+        ProjectManager project;
+        project.m_title = "Plan";
+        auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
+        for (int n = 0; n < kActivities; ++n) {
+            Activity activity(wxString::Format("A%05d", n), schedule::Days);
+            activity.setDescription(n == 0 ? wxString("Start") : wxString::Format("Activity %d", n));
+            activity.setNotes(wxString('n', 400));
+            storepoint->activityManager()->createActivity(activity);
+        }
+        ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(m_folder + "/Plan.qvx"), false));
+    }
+
+    // What a program that opened Plan.qvx found there: the first activity's description, whether the file
+    // opened as it is (no backup offered), and the offers of a backup.
+    struct Opened {
+        std::string description;
+        bool whole = false;
+        std::vector<std::string> offers;
+    };
+    Opened opened() const
+    {
+        Opened found;
+        std::string const described = all("described");
+        std::string const first = described.substr(0, described.find('\n'));
+        found.description = first.substr(0, first.find(" | "));
+        found.offers = messages("Open Error");
+        found.whole = found.offers.empty() &&
+                      first == found.description + " | " + std::to_string(kActivities) + " | saved";
+        return found;
+    }
+
+    // A program opens Plan.qvx (a killed program's lock removed, the backup taken when one is offered), says
+    // what it found, edits the first activity to `edit` and saves. With `part`, the save stops at that part
+    // of its write; else it is killed `delay` after it began. What the open found; `killed` tells whether the
+    // save was under way when the kill came.
+    Opened trial(std::string const& edit, std::string const& part, std::chrono::microseconds delay,
+                 bool& killed)
+    {
+        forget();
+        for (char const* mark : {"saving", "saved"})
+            fs::remove(m_folder + "/" + mark);
+        std::string const steps = "describe,edit:" + edit + "," +
+                                  (part.empty() ? std::string("mark:saving,save,mark:saved,wait")
+                                                : "killat:" + part + ",save,wait");
+        pid_t const program = spawn("files", {"QUORVAL_FILES_ON=Plan.qvx", "QUORVAL_FILES_LOCKED=remove",
+                                              "QUORVAL_FILES_BACKUP=yes", "QUORVAL_FILES_STEPS=" + steps});
+        killed = false;
+        bool ended = false;
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (program > 0 && std::chrono::steady_clock::now() < deadline) {
+            if (!part.empty() && fs::exists(m_folder + "/paused")) {
+                killed = true;
+                break;
+            }
+            if (part.empty() && fs::exists(m_folder + "/saving")) {
+                std::this_thread::sleep_for(delay);
+                killed = !fs::exists(m_folder + "/saved");
+                break;
+            }
+            int status = 0;
+            ended = ::waitpid(program, &status, WNOHANG) == program;
+            if (ended || fs::exists(m_folder + "/ready"))
+                break;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        if (program > 0 && !ended) {
+            ::kill(program, SIGKILL);
+            waitForChild(program);
+        }
+        return opened();
+    }
+
+    // The moment a mark names, in microseconds.
+    long long mark(char const* name) const { return std::stoll("0" + all(name)); }
+};
+
+// A program is killed at many points of a save of its project (SIGKILL, as the system ends a program that
+// hangs): part-way through the write of its bytes at every twentieth of them, and at moments spread over the
+// whole save. Each time the next open finds the project whole at its name, the old or the new, and asks
+// nothing but to remove the lock the killed program left.
+TEST_F(KilledInASaveJourney, AfterEveryKillTheProjectIsWholeAtItsName)
+{
+    // How long a whole save takes here.
+    ASSERT_EQ(run("edit:Measured,mark:saving,save,mark:saved", {"QUORVAL_FILES_ON=Plan.qvx"}), 0)
+        << all("messages");
+    std::chrono::microseconds const whole(mark("saved") - mark("saving"));
+    ASSERT_GT(whole.count(), 0);
+    struct Kill {
+        std::string part;
+        std::chrono::microseconds delay;
+    };
+    std::vector<Kill> kills;
+    for (int n = 0; n <= 20; ++n)
+        kills.push_back({std::to_string(n) + "/20", std::chrono::microseconds(0)});
+    for (int tenth : {1, 3, 5, 7, 9, 11})
+        kills.push_back({"", whole * tenth / 10});
+
+    std::vector<std::string> damaged;
+    int killedInTheSave = 0;
+    // The old project and the one the save was writing when it was killed.
+    std::string old = "Measured";
+    std::string saving = old;
+    std::string what = "the first save";
+    for (std::size_t n = 0; n <= kills.size(); ++n) {
+        std::string const edit = "Trial " + std::to_string(n);
+        bool killed = false;
+        Opened const found =
+            n < kills.size() ? trial(edit, kills[n].part, kills[n].delay, killed)
+                             : (forget(),
+                                run("describe", {"QUORVAL_FILES_ON=Plan.qvx", "QUORVAL_FILES_LOCKED=remove",
+                                                 "QUORVAL_FILES_BACKUP=yes"}),
+                                opened());
+        if (!found.whole || (found.description != old && found.description != saving))
+            damaged.push_back("killed at " + what + ": " + found.description +
+                              (found.offers.empty() ? std::string() : " | " + found.offers.front()));
+        if (n == kills.size())
+            break;
+        killedInTheSave += killed ? 1 : 0;
+        old = found.description;
+        saving = edit;
+        what = kills[n].part.empty() ? std::to_string(kills[n].delay.count()) + " us" : kills[n].part;
+    }
+    EXPECT_EQ(damaged, std::vector<std::string>{}) << damaged.size() << " of " << kills.size() << " kills";
+    EXPECT_GE(killedInTheSave, 21) << "the kills did not come during the saves";
+}
+
+// A project whose file has a second name (a hard link in another folder) is saved over in place, so that
+// both names keep one file: a kill part-way through that write leaves the file damaged, and its open offers
+// the whole backup beside it by name, which holds the old project. A save that ends leaves both names on the
+// new project.
+TEST_F(KilledInASaveJourney, AHardLinkedProjectKilledInItsWriteOffersItsWholeBackup)
+{
+    fs::create_directories(m_folder + "/Other");
+    fs::create_hard_link(m_folder + "/Plan.qvx", m_folder + "/Other/Hard.qvx");
+    std::string old = "Start";
+    for (char const* part : {"1/4", "1/2", "1/1"}) {
+        SCOPED_TRACE(part);
+        bool killed = false;
+        Opened const found = trial(std::string("Half ") + part, part, std::chrono::microseconds(0), killed);
+        EXPECT_TRUE(killed);
+        EXPECT_TRUE(found.whole) << found.description << ::testing::PrintToString(found.offers);
+        EXPECT_EQ(found.description, old);
+        forget();
+        ASSERT_EQ(run("describe", {"QUORVAL_FILES_ON=Plan.qvx", "QUORVAL_FILES_LOCKED=remove",
+                                   "QUORVAL_FILES_BACKUP=yes"}),
+                  0);
+        Opened const after = opened();
+        if (!after.whole) {
+            // The offer names the backup, which holds the old project; taken, it is the project to save.
+            ASSERT_EQ(after.offers.size(), 1u) << all("messages");
+            EXPECT_NE(after.offers.front().find("\"Plan.backup.qvx\""), std::string::npos)
+                << after.offers.front();
+            EXPECT_EQ(all("described"), old + " | " + std::to_string(kActivities) + " | modified\n");
+            ASSERT_TRUE(fs::exists(m_folder + "/Plan.backup.qvx"));
+            fs::copy_file(m_folder + "/Plan.backup.qvx", m_folder + "/Plan.qvx",
+                          fs::copy_option::overwrite_if_exists);
+            fs::remove(m_folder + "/Plan.backup.qvx");
+        } else {
+            EXPECT_TRUE(after.description == old || after.description == std::string("Half ") + part)
+                << after.description;
+            old = after.description;
+        }
+    }
+    forget();
+    ASSERT_EQ(run("edit:Saved,save", {"QUORVAL_FILES_ON=Plan.qvx", "QUORVAL_FILES_LOCKED=remove"}), 0);
+    EXPECT_TRUE(fs::equivalent(m_folder + "/Plan.qvx", m_folder + "/Other/Hard.qvx"));
+    EXPECT_EQ(firstDescription(m_folder + "/Other/Hard.qvx"), "Saved");
+}
+
+// After a save, a second program that finds no lock file (somebody deleted it) still meets the system's
+// lock of the first on the file now at the name, and opens the project read-only.
+TEST_F(KilledInASaveJourney, AfterASaveTheFileAtTheNameIsStillHeldForEditing)
+{
+    pid_t const first = runAndWait("edit:Saved,save,show", {"QUORVAL_FILES_ON=Plan.qvx"});
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(messages("Save Error").empty()) << all("messages");
+    fs::remove(m_folder + "/Plan.qvx.lock");
+    forget();
+    int const status = run("show", {"QUORVAL_FILES_ON=Plan.qvx"});
+    ::kill(first, SIGKILL);
+    waitForChild(first);
+    ASSERT_EQ(status, 0) << all("messages");
+    EXPECT_NE(shown().at(0).find("read-only yes"), std::string::npos) << all("shown") << all("messages");
+    EXPECT_EQ(firstDescription(m_folder + "/Plan.qvx"), "Saved");
 }
 
 } // namespace

@@ -16,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -342,6 +344,51 @@ TEST_F(LockFileTest, ALockWhoseTextIsAnotherProgramsIsNotRemovedByThisOne)
 }
 
 // A program started without USER (by a service, a bare session) still names its user in the lock.
+// A project whose name leaves no room for ".lock" in a file name is locked beside it under a short name of
+// its own: every program finds it by the project's name, and two long names alike up to the cut keep their
+// own locks. A name with room keeps "<name>.lock".
+TEST_F(LockFileTest, ALongNameIsLockedUnderAShortNameBesideIt)
+{
+    auto const named = [](std::string const& character, std::size_t bytes, char last) {
+        std::string name;
+        while (name.size() + character.size() + 5 <= bytes)
+            name += character;
+        return name + std::string(bytes - 5 - name.size(), 'x') + last + ".qvx";
+    };
+    struct Case {
+        std::string name;
+        bool fits;
+    };
+    Case const cases[] = {
+        {named("a", 250, 'z'), true},          {named("a", 251, 'z'), false},
+        {named("b", 255, 'z'), false},         {named("\xE8\xA8\x88", 253, 'z'), false},
+        {named("\xC3\xA9", 254, 'z'), false},
+    };
+    std::vector<std::string> made;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxString const project = wxString::FromUTF8(m_folder + "/" + c.name);
+        std::ofstream(m_folder + "/" + c.name) << "project";
+        std::string const lock = lockFilePath(project).utf8_string();
+        std::string const lockName = lock.substr(lock.rfind('/') + 1);
+        EXPECT_EQ(lock.substr(0, m_folder.size() + 1), m_folder + "/");
+        EXPECT_LE(lockName.size(), static_cast<std::size_t>(NAME_MAX));
+        EXPECT_EQ(lockName == c.name + ".lock", c.fits) << lockName;
+        EXPECT_EQ(wxString::FromUTF8(lockName).utf8_string(), lockName) << "cut inside a character";
+        int const fd = createLockFile(project);
+        ASSERT_NE(fd, -1) << std::strerror(errno);
+        EXPECT_TRUE(boost::filesystem::exists(lock));
+        EXPECT_TRUE(lockFileData(project));
+        made.push_back(lockName);
+        // The same name but its last character has a lock of its own.
+        std::string other = c.name;
+        other[other.size() - 5] = 'y';
+        EXPECT_NE(lockFilePath(wxString::FromUTF8(m_folder + "/" + other)).utf8_string(), lock);
+        EXPECT_TRUE(removeLockFile(fd, project));
+        EXPECT_FALSE(boost::filesystem::exists(lock));
+    }
+}
+
 TEST(UserIdentity, TheUserIsNamedWithoutTheEnvironment)
 {
     char const* const kept = std::getenv("USER");

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
 #include "document/lockfile.h"
+#include "projectfile/projectcontainer.h"
+#include "tests/support/readfile.h"
 
 namespace fs = boost::filesystem;
 
@@ -118,13 +121,12 @@ TEST_F(ProjectFileAccessTest, TheLockBelongsToTheFile)
     {
         ProjectFileAccess byLink;
         ASSERT_TRUE(byLink.open(path("Other/Link.qvx"), false, reason));
-        EXPECT_EQ(byLink.lock(path("Other/Link.qvx"), false, reason),
-                  ProjectFileAccess::Lock::OpenByAnotherName);
+        EXPECT_EQ(byLink.lock(path("Other/Link.qvx"), false, reason), ProjectFileAccess::Lock::OpenElsewhere);
         EXPECT_TRUE(byLink.readOnly());
         ProjectFileAccess byHardLink;
         ASSERT_TRUE(byHardLink.open(path("Other/Hard.qvx"), false, reason));
         EXPECT_EQ(byHardLink.lock(path("Other/Hard.qvx"), false, reason),
-                  ProjectFileAccess::Lock::OpenByAnotherName);
+                  ProjectFileAccess::Lock::OpenElsewhere);
         EXPECT_TRUE(byHardLink.readOnly());
     }
     EXPECT_FALSE(fs::exists(m_folder + "/Other/Link.qvx.lock"));
@@ -166,6 +168,161 @@ TEST_F(ProjectFileAccessTest, AFileNobodyMayWriteOpensReadOnly)
     EXPECT_FALSE(projectaccess::mayWrite(path("Plan.qvx")));
     ::chmod((m_folder + "/Plan.qvx").c_str(), 0644);
     EXPECT_TRUE(projectaccess::mayWrite(path("Plan.qvx")));
+}
+
+// A name made a link to another file, or to none (a dangling link), leads elsewhere: a save is never written
+// through it. A name that leads to the file's place through a link of its own is the same file.
+TEST_F(ProjectFileAccessTest, ALinkAtTheNameLeadsElsewhere)
+{
+    write("Plan.qvx", "project");
+    write("Theirs.qvx", "theirs");
+    fs::create_directory(m_folder + "/Other");
+    fs::create_symlink(m_folder + "/Plan.qvx", m_folder + "/Other/Link.qvx");
+    struct Case {
+        char const* what;
+        char const* name;
+        std::function<void()> change;
+        ProjectFileAccess::Change found;
+    };
+    Case const cases[] = {
+        {"opened by a link", "Other/Link.qvx", [] {}, ProjectFileAccess::Change::Same},
+        {"a link to another file", "Plan.qvx",
+         [this] {
+             fs::remove(m_folder + "/Plan.qvx");
+             fs::create_symlink("Theirs.qvx", m_folder + "/Plan.qvx");
+         },
+         ProjectFileAccess::Change::Elsewhere},
+        {"a dangling link", "Plan.qvx",
+         [this] {
+             fs::remove(m_folder + "/Plan.qvx");
+             fs::create_symlink("Other/New.qvx", m_folder + "/Plan.qvx");
+         },
+         ProjectFileAccess::Change::Elsewhere},
+        {"the link retargeted", "Other/Link.qvx",
+         [this] {
+             fs::remove(m_folder + "/Other/Link.qvx");
+             fs::create_symlink(m_folder + "/Theirs.qvx", m_folder + "/Other/Link.qvx");
+         },
+         ProjectFileAccess::Change::Elsewhere},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(m_folder + "/Plan.qvx");
+        write("Plan.qvx", "project");
+        fs::remove(m_folder + "/Other/Link.qvx");
+        fs::create_symlink(m_folder + "/Plan.qvx", m_folder + "/Other/Link.qvx");
+        ProjectFileAccess access;
+        wxString reason;
+        ASSERT_TRUE(access.open(path(c.name), false, reason));
+        access.noteState();
+        EXPECT_EQ(access.place(), m_folder + "/Plan.qvx");
+        c.change();
+        EXPECT_EQ(access.changeAt(path(c.name)), c.found);
+    }
+    EXPECT_EQ(ProjectFileAccess::elsewhereReason(path("Other/Link.qvx")).utf8_string(),
+              "it is now a link to \"" + m_folder +
+                  "/Theirs.qvx\", not the project's file, and nothing is written through it. Use Save As to "
+                  "save the project to a file of your choice");
+}
+
+// The name made a link to another file between the open and the lock: no lock is made, beside the link's
+// target or anywhere, and the file opened stays open read-only.
+TEST_F(ProjectFileAccessTest, ANameChangedBeforeTheLockTakesNoLockElsewhere)
+{
+    write("Plan.qvx", "project");
+    write("Theirs.qvx", "theirs");
+    ProjectFileAccess access;
+    wxString reason;
+    ASSERT_TRUE(access.open(path("Plan.qvx"), false, reason));
+    fs::rename(m_folder + "/Plan.qvx", m_folder + "/Moved.qvx");
+    fs::create_symlink("Theirs.qvx", m_folder + "/Plan.qvx");
+    EXPECT_FALSE(access.lockData());
+    EXPECT_EQ(access.lock(path("Plan.qvx"), false, reason), ProjectFileAccess::Lock::Moved);
+    EXPECT_TRUE(access.readOnly());
+    EXPECT_EQ(access.lockDescriptor(), -1);
+    for (char const* lock : {"Plan.qvx.lock", "Theirs.qvx.lock", "Moved.qvx.lock"})
+        EXPECT_FALSE(fs::exists(m_folder + "/" + lock)) << lock;
+}
+
+// A save of the project's own file, as File > Save makes it: written in full beside the file, then put in
+// its place, with the file's mode, owner and group; the lock file stays, and the system's lock is on the new
+// file. A file with a second name is written in place, so that both names keep one file.
+TEST_F(ProjectFileAccessTest, ASaveOfTheOwnFileReplacesItWholeOrWritesItInPlaceForItsOtherNames)
+{
+    struct Case {
+        char const* what;
+        bool hardLink;
+        bool otherOwner;
+    };
+    for (Case const& c : {Case{"one name", false, false}, Case{"another owner's", false, true},
+                          Case{"a second name", true, false}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_folder);
+        fs::create_directory(m_folder);
+        write("Plan.qvx", "old project");
+        std::string const plan = m_folder + "/Plan.qvx";
+        ASSERT_EQ(::chmod(plan.c_str(), 0640), 0);
+        if (c.otherOwner && ::chown(plan.c_str(), 65534, 65534) != 0)
+            GTEST_SKIP() << "cannot give a file to another user here";
+        if (c.hardLink)
+            fs::create_hard_link(plan, m_folder + "/Second.qvx");
+        struct stat before {};
+        ASSERT_EQ(::stat(plan.c_str(), &before), 0);
+
+        ProjectFileAccess access;
+        wxString reason;
+        ASSERT_TRUE(access.open(path("Plan.qvx"), false, reason));
+        ASSERT_EQ(access.lock(path("Plan.qvx"), false, reason), ProjectFileAccess::Lock::Locked);
+        ProjectFileAccess::OwnSave save;
+        ASSERT_TRUE(access.openOwnSave(save, reason)) << reason;
+        EXPECT_EQ(save.inPlace, c.hardLink);
+        ASSERT_TRUE(projectfile::writeProjectFile(save.fd, "new project"));
+        // Until the new file is in place, the old one is whole at the name.
+        EXPECT_EQ(readFile(plan), c.hardLink ? "new project" : "old project");
+        ASSERT_TRUE(access.finishOwnSave(save, reason)) << reason;
+
+        EXPECT_EQ(readFile(plan), "new project");
+        struct stat after {};
+        ASSERT_EQ(::stat(plan.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, c.hardLink);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        if (c.hardLink) {
+            EXPECT_EQ(readFile(m_folder + "/Second.qvx"), "new project");
+        }
+        EXPECT_TRUE(fs::exists(plan + ".lock"));
+        // Nothing of the save is left beside the file.
+        std::size_t entries = 0;
+        for (fs::directory_iterator entry(m_folder), end; entry != end; ++entry)
+            ++entries;
+        EXPECT_EQ(entries, c.hardLink ? 3u : 2u);
+        // A second program that finds no lock file meets the system's lock on the file now at the name.
+        fs::remove(plan + ".lock");
+        ProjectFileAccess second;
+        ASSERT_TRUE(second.open(path("Plan.qvx"), false, reason));
+        EXPECT_EQ(second.lock(path("Plan.qvx"), false, reason), ProjectFileAccess::Lock::OpenElsewhere);
+    }
+}
+
+// A link put at the project's name while the save writes is replaced by the project's file, never written
+// through: the file it leads to keeps its bytes.
+TEST_F(ProjectFileAccessTest, ALinkPutAtTheNameDuringASaveIsReplacedNotFollowed)
+{
+    write("Plan.qvx", "old project");
+    write("Theirs.qvx", "theirs");
+    ProjectFileAccess access;
+    wxString reason;
+    ASSERT_TRUE(access.open(path("Plan.qvx"), false, reason));
+    ProjectFileAccess::OwnSave save;
+    ASSERT_TRUE(access.openOwnSave(save, reason)) << reason;
+    fs::remove(m_folder + "/Plan.qvx");
+    fs::create_symlink("Theirs.qvx", m_folder + "/Plan.qvx");
+    ASSERT_TRUE(projectfile::writeProjectFile(save.fd, "new project"));
+    ASSERT_TRUE(access.finishOwnSave(save, reason)) << reason;
+    EXPECT_FALSE(fs::is_symlink(m_folder + "/Plan.qvx"));
+    EXPECT_EQ(readFile(m_folder + "/Plan.qvx"), "new project");
+    EXPECT_EQ(readFile(m_folder + "/Theirs.qvx"), "theirs");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A save killed at any moment: the next open gives the user the last good project or the new one whole. When
-// the file itself no longer opens, the backup beside it is offered by name and time.
+// the file itself no longer opens (a file with a second name is written in place), the backup beside it is
+// offered by name and time.
 
 #include <csignal>
 #include <string>
@@ -18,6 +19,7 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "projectfile/projectcontainer.h"
 
 namespace {
 
@@ -34,27 +36,6 @@ void grow(ProjectDocument* document, int activities)
     for (int n = 0; n < activities; ++n)
         manager->createActivity(Activity(wxString::Format("N%d", n)));
     document->Modify(true);
-}
-
-off_t sizeOf(std::string const& path)
-{
-    struct stat entry {};
-    return ::stat(path.c_str(), &entry) == 0 ? entry.st_size : -1;
-}
-
-// Whether the save has put bytes past the end of the old content: it is then in the middle of its write.
-bool writingPast(std::string const& path, off_t offset)
-{
-    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char chunk[64] = {};
-    ssize_t const got = ::pread(fd, chunk, sizeof chunk, offset);
-    ::close(fd);
-    for (ssize_t i = 0; i < got; ++i)
-        if (chunk[i] != '\0')
-            return true;
-    return false;
 }
 
 TEST_F(SaveKillTest, AFileCutShortOffersItsBackupByNameAndTime)
@@ -119,63 +100,69 @@ TEST_F(SaveKillTest, OnlyABackupThatOpensIsOfferedNewestFirst)
                                          "to the end.");
 }
 
-// The real save in a child process, killed while it writes: every time, the next open gives either a whole
-// project (old or new) directly, or the offer of the backup, which holds the old one.
+// The real save in a child process, killed part-way through the write of its bytes: a project file of one
+// name is whole at every kill, the old project or the new, and opens without a question; one with a second
+// name (a hard link), which is written in place so that both names keep one file, is damaged by the kill
+// before its end, and its open offers the backup, which holds the old project.
 TEST_F(SaveKillTest, AKillDuringTheWriteLeavesAProjectToOpen)
 {
-    int offered = 0;
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        SCOPED_TRACE(attempt);
-        for (std::string const name : {"Plan.qvx", "Plan.backup.qvx", "Plan.backup1.qvx"})
-            ::unlink(path(name).c_str());
-        std::string const file = writeProject("Plan.qvx", 3);
-        off_t const oldSize = sizeOf(file);
-        ProjectDocument* const document = open(file);
-        ASSERT_NE(document, nullptr);
-        grow(document, 30000);
-
-        pid_t const child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // The child saves through the document's own open file, as File > Save does, and waits.
-            bool const saved = document->Save();
-            ::_exit(saved ? 0 : 1);
-        }
-        // Kill as soon as the new content has started past the end of the old one.
-        int status = 0;
-        for (;;) {
-            if (::waitpid(child, &status, WNOHANG) == child)
-                break;
-            if (writingPast(file, oldSize + 4096)) {
-                ::kill(child, SIGKILL);
-                ::waitpid(child, &status, 0);
-                break;
+    struct Case {
+        char const* what;
+        bool secondName;
+    };
+    for (Case const& c : {Case{"one name", false}, Case{"a second name", true}}) {
+        for (int quarter = 1; quarter <= 4; ++quarter) {
+            SCOPED_TRACE(std::string(c.what) + ", killed at " + std::to_string(quarter) + "/4");
+            for (std::string const name : {"Plan.qvx", "Second.qvx", "Plan.backup.qvx", "Plan.backup1.qvx"})
+                ::unlink(path(name).c_str());
+            std::string const file = writeProject("Plan.qvx", 3);
+            if (c.secondName) {
+                ASSERT_EQ(::link(file.c_str(), path("Second.qvx").c_str()), 0);
             }
-        }
-        // The parent's document never saved; it lets go of the file and its lock without asking.
-        document->Modify(false);
-        close(document);
+            ProjectDocument* const document = open(file);
+            ASSERT_NE(document, nullptr);
+            grow(document, 3000);
 
-        m_messages.clear();
-        m_answers = {wxYES};
-        ProjectDocument* const again = open(file);
-        ASSERT_NE(again, nullptr) << (m_messages.empty() ? wxString() : m_messages[0].message);
-        std::size_t const count = activityCount(again);
-        if (m_messages.empty()) {
-            // The file opened: it is one project whole, the old or the new.
-            EXPECT_TRUE(count == 3u || count == 30003u) << count;
-        } else {
-            ++offered;
-            ASSERT_EQ(m_messages.size(), 1u);
-            EXPECT_NE(m_messages[0].message.find("\"Plan.backup.qvx\""), wxString::npos);
-            EXPECT_EQ(count, 3u);
-            EXPECT_TRUE(again->IsModified());
+            pid_t const child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                // The child saves through the document's own file, as File > Save does, and is killed once
+                // that part of the bytes is written.
+                projectfile::setWriteProgressHook([quarter](std::size_t written, std::size_t total) {
+                    if (written * 4 >= total * static_cast<std::size_t>(quarter))
+                        ::raise(SIGKILL);
+                });
+                bool const saved = document->Save();
+                ::_exit(saved ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            // The parent's document never saved; it lets go of the file and its lock without asking.
+            document->Modify(false);
+            close(document);
+
+            m_messages.clear();
+            m_answers = {wxYES};
+            ProjectDocument* const again = open(file);
+            ASSERT_NE(again, nullptr) << (m_messages.empty() ? wxString() : m_messages[0].message);
+            std::size_t const count = activityCount(again);
+            if (!c.secondName || quarter == 4) {
+                // The file opens as it is: one project whole, the old (the new file was not in place yet),
+                // or, written in place to its end, the new.
+                EXPECT_TRUE(m_messages.empty()) << m_messages[0].message;
+                EXPECT_EQ(count, c.secondName ? 3003u : 3u);
+                EXPECT_FALSE(again->IsModified());
+            } else {
+                ASSERT_EQ(m_messages.size(), 1u);
+                EXPECT_NE(m_messages[0].message.find("\"Plan.backup.qvx\""), wxString::npos);
+                EXPECT_EQ(count, 3u);
+                EXPECT_TRUE(again->IsModified());
+            }
+            again->Modify(false);
+            close(again);
         }
-        again->Modify(false);
-        close(again);
     }
-    // The kill lands inside the write almost every time; at least once the offer was made and held.
-    EXPECT_GT(offered, 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -252,6 +253,29 @@ TEST(ProjectFileWrite, ANewFileFollowsTheUmask)
     EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                   fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+}
+
+// A program killed while it writes a file that is to replace another leaves the other as it was, and
+// nothing beside it.
+TEST(ProjectFileWrite, AReplacementKilledBeforeItIsInPlaceLeavesNothingBehind)
+{
+    WriteTempFolder folder;
+    fs::path const file = folder.path / "plan.qvx";
+    writeText(file, kLastGood);
+    int const outcome =
+        inChild([] { return true; },
+                [&file] {
+                    Replacement replacement;
+                    bool ownerKept = true;
+                    if (!createReplacement(file.string(), 0666, nullptr, replacement, ownerKept) ||
+                        !writeProjectFile(replacement.fd, kLarge))
+                        return false;
+                    ::raise(SIGKILL);
+                    return true;
+                });
+    EXPECT_EQ(outcome, 100 + SIGKILL);
+    EXPECT_EQ(writtenFileText(file), kLastGood);
+    EXPECT_EQ(folder.entries(), 1u);
 }
 
 // The program's own records: whatever had the name is replaced by a new regular file, never written through.
