@@ -41,16 +41,6 @@ bool keepWorkingTimes(schedule::Calendar& calendar, std::array<DayTimes, 7> cons
 // The day a calendar of whole working days is given: 08:00 to 12:00 and 13:00 to 17:00.
 DayTimes standardDayTimes();
 
-// The calendar the activities of elapsed lengths (which run through nights, weekends and holidays) work on:
-// without a single rule, it works every hour of every day. Where a calendar of that name has rules of its
-// own, the next free name follows it: "24 Hours 2", "24 Hours 3" ...
-inline constexpr char const* kElapsedCalendarName = "24 Hours";
-// The name of that calendar with the number, 1 giving the name alone.
-std::string elapsedCalendarName(int number);
-// Whether the calendar is such a calendar: of such a name, and without a rule. The Microsoft Project exports
-// write the lengths of its activities as elapsed time.
-bool elapsedCalendar(schedule::Calendar const& calendar);
-
 // Makes a calendar of whole working days work the standard day's times on its working days, as the calendar
 // stands for them: a calendar without times of its own counts an hour as an hour of the clock, so that hours
 // counted in working days of another program would run through nights. A calendar with times of its own

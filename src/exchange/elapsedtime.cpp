@@ -1,6 +1,6 @@
 #include "exchange/elapsedtime.h"
 
-#include "exchange/calendarhours.h"
+#include "exchangeoptions/elapsedcalendar.h"
 #include "exchangeoptions/importnotices.h"
 #include "libschedule/src/calendar.h"
 #include "model/activity.h"

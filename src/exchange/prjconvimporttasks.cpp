@@ -14,6 +14,7 @@
 #include "exchange/elapsedtime.h"
 #include "exchange/prjconvimport.h"
 #include "exchange/quorvalidnote.h"
+#include "exchangeoptions/elapsedcalendar.h"
 #include "exchangeoptions/noticename.h"
 #include "layout/codeoptions.h"
 #include "layout/layout.h"

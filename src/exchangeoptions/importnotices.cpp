@@ -59,14 +59,23 @@ std::string cutShortNotice(std::string const& howItEnds)
     return howItEnds + ": it seems cut short, and whatever followed is not imported";
 }
 
-std::string westernTextNotice(std::string const& which)
+namespace {
+
+std::string codePageTextNotice(std::string const& which, std::string const& codePage)
 {
-    return which + " read as Western European (Windows-1252) text, and may be garbled";
+    return which + " read as " + codePage + " text, and may be garbled";
 }
 
-std::string otherCodePageNotice()
+} // namespace
+
+std::string westernTextNotice(std::string const& which)
 {
-    return westernTextNotice("Texts most likely written in another code page,");
+    return codePageTextNotice(which, "Western European (Windows-1252)");
+}
+
+std::string otherCodePageNotice(std::string const& codePage)
+{
+    return codePageTextNotice("Texts most likely written in another code page,", codePage);
 }
 
 std::string numberedNotice(std::size_t count, std::string const& first, std::string const& last)

@@ -7,8 +7,11 @@
 // project into another's milestone) reschedule to the same dates, floats and actual dates; the file written
 // gives a milestone's actual finish at its actual start, and late dates follow the link between projects.
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,16 +31,23 @@
 #include "columns/columnmanager.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "exchange/mppvalues.h"
 #include "exchange/dialogs/exportdlg.h"
 #include "exchange/dialogs/importxerdlg.h"
+#include "importjourney.h"
 #include "journey.h"
 #include "journeysupport.h"
 #include "layout/dateformat.h"
 #include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/dailypart.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "prjconv/prjconv/mpx_export.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
+#include "tests/exchange/fixture.h"
+#include "tests/exchange/phasedfile.h"
 #include "tests/exchange/xer/p6agreement.h"
 #include "tests/support/choosefile.h"
 #include "view/projectview.h"
@@ -109,9 +119,17 @@ std::string twoProjects()
 class XerProjectsJourney : public ::testing::Test {
 protected:
     void SetUp() override { closeAll(); }
-    void TearDown() override { closeAll(); }
+    void TearDown() override
+    {
+        // A project the journey edited is closed without being saved.
+        MessageBoxHandler const previous = journey::keepCaptions(m_closing, wxNO);
+        closeAll();
+        setMessageBoxHandler(previous);
+    }
     static wxDocManager* manager() { return wxGetApp().m_docManager; }
     static void closeAll() { journey::closeAllDocuments(); }
+
+    std::vector<wxString> m_closing;
 };
 
 // A calendar of eight-hour weekdays, 08:00 to 16:00.
@@ -332,6 +350,33 @@ protected:
                       ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected));
     }
 
+    // Tools > Export > XER of the project to "<name>Again.xer", then Tools > Import > XER of that file and
+    // Schedule Now; what the import told goes to `told`, and the file written, read as Primavera's tables, to
+    // `written` when it is given.
+    ProjectDocument* backThroughXer(ProjectDocument* document, std::string const& name,
+                                    std::vector<wxString>& told,
+                                    std::function<void(XerTables const&)> const& written = {}) const
+    {
+        std::string const exported = path(name + "Again.xer");
+        exportTo(document, exported);
+        if (!wxFileExists(wxString::FromUTF8(exported))) {
+            ADD_FAILURE() << "no file written at " << exported;
+            return nullptr;
+        }
+        if (written)
+            written(XerTables(exported));
+        told.clear();
+        return importAndSchedule(exported, document, told);
+    }
+
+    // Tools > Import > (the menu item) of the Microsoft Project file with the import's defaults, which
+    // schedule it; what the import told goes to `told`.
+    static ProjectDocument* importProject(std::string const& file, int menu, std::vector<wxString>& told)
+    {
+        told.clear();
+        return journey::importWithDefaults(file, menu, nullptr, told);
+    }
+
     // Imports and schedules the file, checks the schedule, exports it, checks the file written, imports and
     // schedules that file and checks it has the same dates as the first.
     void roundTrip(std::string const& name, std::string const& text,
@@ -348,14 +393,8 @@ protected:
             SCOPED_TRACE("scheduled");
             scheduled(before);
         }
-        std::string const exported = path(name + "Again.xer");
-        exportTo(first, exported);
-        ASSERT_TRUE(wxFileExists(wxString::FromUTF8(exported)));
-        if (written)
-            written(XerTables(exported));
         // The file written holds the links as the schedule has them: its import changes none.
-        told.clear();
-        ProjectDocument* const second = importAndSchedule(exported, first, told);
+        ProjectDocument* const second = backThroughXer(first, name, told, written);
         EXPECT_TRUE(told.empty()) << told.front();
         ASSERT_NE(second, nullptr);
         ActivityManager const& after = journey::activities(second);
@@ -471,4 +510,380 @@ TEST_F(XerRoundTripJourney, LateDatesFollowALinkIntoAnotherProject)
         EXPECT_EQ(activity(manager, "A10").getLateLast().date(), gr::date(2024, 6, 13));
         EXPECT_EQ(activity(manager, "B20").getLateLast().date(), gr::date(2024, 6, 14));
     });
+}
+
+namespace {
+
+namespace pt = boost::posix_time;
+
+Activity const& named(ActivityManager const& manager, char const* description)
+{
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
+        if ((*it)->getDescription() == description)
+            return **it;
+    ADD_FAILURE() << "no activity " << description;
+    static Activity const none("none", schedule::Days);
+    return none;
+}
+
+std::string lengthText(schedule::BaseSpan const& span)
+{
+    return std::to_string(span.count) + " unit " + std::to_string(span.unit);
+}
+
+// What each activity works on, by its ID: its description, lengths and calendar, and for each day from `from`
+// to `to` the minutes its calendar works that day and the working times of that weekday.
+std::map<std::string, std::string> workedAs(ActivityManager const& manager, gr::date from, gr::date to)
+{
+    std::map<std::string, std::string> worked;
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        Activity const& a = **it;
+        std::shared_ptr<schedule::Calendar> const calendar = manager.assignedCalendar(&a);
+        std::string text = a.getDescription().utf8_string() + ", " + lengthText(a.getOriginalDuration()) +
+                           " (" + lengthText(a.getRemainingDuration()) + " left) on " +
+                           (calendar ? calendar->name() : std::string("none")) + ":";
+        for (gr::date day = from; calendar && day <= to; day += gr::days(1)) {
+            text += " " + gr::to_iso_extended_string(day) + " " +
+                    std::to_string(calendar->workingUnitsBetween(pt::ptime(day), pt::ptime(day + gr::days(1)),
+                                                                 schedule::Minutes)
+                                       .count) +
+                    " min";
+            for (auto const& [start, end] : schedule::dailyWorkingTimes(*calendar, day.day_of_week().as_number()))
+                text += " " + pt::to_simple_string(start) + "-" + pt::to_simple_string(end);
+        }
+        worked[a.getId().utf8_string()] = text;
+    }
+    return worked;
+}
+
+// A Microsoft Project XML calendar week: for each day from Sunday its working times ("08:00:00", "12:00:00",
+// ...), none for a day off.
+std::string xmlWeek(std::vector<std::vector<char const*>> const& days, std::string const& holidays = "")
+{
+    std::string week = "<WeekDays>";
+    for (std::size_t day = 0; day < days.size(); ++day) {
+        week += "<WeekDay><DayType>" + std::to_string(day + 1) + "</DayType><DayWorking>" +
+                (days[day].empty() ? "0" : "1") + "</DayWorking>";
+        if (!days[day].empty()) {
+            week += "<WorkingTimes>";
+            for (std::size_t t = 0; t + 1 < days[day].size(); t += 2)
+                week += std::string("<WorkingTime><FromTime>") + days[day][t] + "</FromTime><ToTime>" +
+                        days[day][t + 1] + "</ToTime></WorkingTime>";
+            week += "</WorkingTimes>";
+        }
+        week += "</WeekDay>";
+    }
+    return week + holidays + "</WeekDays>";
+}
+
+// Four tasks one after the other from Monday 6 April 2026: five days of "Standard" (08:00 to 17:00 on
+// weekdays, Wednesday 8 April a holiday), 36 elapsed hours, two days of "Late Shift" (14:00 to 18:30 and
+// 19:00 to 22:30 on weekdays, 06:00 to 10:00 on Saturdays) and a day of "Standard".
+std::string shiftsXml()
+{
+    std::vector<char const*> const office = {"08:00:00", "12:00:00", "13:00:00", "17:00:00"};
+    std::vector<char const*> const late = {"14:00:00", "18:30:00", "19:00:00", "22:30:00"};
+    std::string const holiday = "<WeekDay><DayType>0</DayType><DayWorking>0</DayWorking><TimePeriod><FromDate>"
+                                "2026-04-08T00:00:00</FromDate><ToDate>2026-04-08T23:59:00</ToDate>"
+                                "</TimePeriod></WeekDay>";
+    auto task = [](int uid, char const* name, char const* start, char const* finish, int hours,
+                   int format, int calendar, int after) {
+        std::string text = "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) +
+                           "</ID><Name>" + name + "</Name><Start>" + start + "</Start><Finish>" + finish +
+                           "</Finish><Duration>PT" + std::to_string(hours) +
+                           "H0M0S</Duration><DurationFormat>" + std::to_string(format) +
+                           "</DurationFormat><RemainingDuration>PT" + std::to_string(hours) +
+                           "H0M0S</RemainingDuration><PercentComplete>0</PercentComplete>";
+        if (calendar != 0)
+            text += "<CalendarUID>" + std::to_string(calendar) + "</CalendarUID>";
+        if (after != 0)
+            text += "<PredecessorLink><PredecessorUID>" + std::to_string(after) +
+                    "</PredecessorUID><Type>1</Type><LinkLag>0</LinkLag><LagFormat>7</LagFormat>"
+                    "</PredecessorLink>";
+        return text + "</Task>";
+    };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
+           "<Name>Shifts</Name><ScheduleFromStart>1</ScheduleFromStart><StartDate>2026-04-06T08:00:00"
+           "</StartDate><CalendarUID>1</CalendarUID><DefaultStartTime>08:00:00</DefaultStartTime>"
+           "<DefaultFinishTime>17:00:00</DefaultFinishTime><MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>"
+           "2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars>"
+           "<Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1"
+           "</BaseCalendarUID>" +
+           xmlWeek({{}, office, office, office, office, office, {}}, holiday) +
+           "</Calendar><Calendar><UID>2</UID><Name>Late Shift</Name><IsBaseCalendar>1</IsBaseCalendar>"
+           "<BaseCalendarUID>-1</BaseCalendarUID>" +
+           xmlWeek({{}, late, late, late, late, late, {"06:00:00", "10:00:00"}}) +
+           "</Calendar></Calendars><Tasks>" +
+           task(1, "Design", "2026-04-06T08:00:00", "2026-04-13T17:00:00", 40, 7, 0, 0) +
+           task(2, "Soak", "2026-04-13T17:00:00", "2026-04-15T05:00:00", 36, 6, 0, 1) +
+           task(3, "Paint", "2026-04-15T14:00:00", "2026-04-16T22:30:00", 16, 7, 2, 2) +
+           task(4, "Inspect", "2026-04-17T08:00:00", "2026-04-17T17:00:00", 8, 7, 0, 3) + "</Tasks></Project>";
+}
+
+} // namespace
+
+// An elapsed task of 36 hours comes in on the calendar "24 Hours" and runs through the night; through Tools >
+// Export > XER and Tools > Import > XER it keeps its 36 hours, and every calendar keeps its working hours and
+// days: the office hours with their holiday, a late shift of odd hours and a short Saturday, and the calendar
+// that works around the clock.
+TEST_F(XerRoundTripJourney, ElapsedHoursAndEveryCalendarsHoursComeBackThroughXer)
+{
+    std::string const xml = path("Shifts.xml");
+    std::ofstream(xml, std::ios::binary) << shiftsXml();
+    std::vector<wxString> told;
+    ProjectDocument* const first =
+        journey::importWithDefaults(xml, MainQuorvalFrame::ID_IMPORT_MSXML, nullptr, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    ASSERT_EQ(before.getActivityCount(), 4u);
+    Activity const& soak = named(before, "Soak");
+    ASSERT_EQ(soak.getOriginalDuration(), schedule::BaseSpan(36, schedule::Hours));
+    ASSERT_EQ(before.assignedCalendar(&soak)->name(), "24 Hours");
+    ASSERT_EQ(soak.getCurrentFinish() - soak.getCurrentStart(), pt::hours(36));
+
+    ProjectDocument* const second = backThroughXer(first, "Shifts", told, [](XerTables const& file) {
+        // The calendar that works around the clock is written as one: a day of 24 hours, every day.
+        bool found = false;
+        for (XerTables::Row const& row : file.rows("CALENDAR")) {
+            if (row.at("clndr_name") != "24 Hours")
+                continue;
+            found = true;
+            std::string const data = row.at("clndr_data");
+            std::size_t days = 0;
+            for (std::size_t at = data.find("(s|00:00|f|00:00)"); at != std::string::npos;
+                 at = data.find("(s|00:00|f|00:00)", at + 1))
+                ++days;
+            EXPECT_EQ(days, 7u) << data;
+            EXPECT_EQ(data.find("08:00"), std::string::npos) << data;
+            EXPECT_EQ(row.count("day_hr_cnt") ? row.at("day_hr_cnt") : "", "24");
+        }
+        EXPECT_TRUE(found);
+    });
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(told.empty()) << told.front();
+    ActivityManager const& after = journey::activities(second);
+    gr::date const from(2026, 4, 5);
+    gr::date const to(2026, 4, 25);
+    EXPECT_EQ(workedAs(after, from, to), workedAs(before, from, to));
+    EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
+}
+
+namespace {
+
+// Three task names as a Korean Windows writes them, in EUC-KR ("서울 지하철 공사", "기초 공사" and "철근 콘크리트
+// 타설"), and one in plain letters.
+std::vector<FileTask> const& koreanTasks()
+{
+    static std::vector<FileTask> const tasks = {
+        {"1", "1", "K10", "\xBC\xAD\xBF\xEF \xC1\xF6\xC7\xCF\xC3\xB6 \xB0\xF8\xBB\xE7", "TT_Task", "TK_NotStart",
+         "16", "16", "", "", "2024-06-03 08:00", "2024-06-04 16:00"},
+        {"2", "1", "K20", "\xB1\xE2\xC3\xCA \xB0\xF8\xBB\xE7", "TT_Task", "TK_NotStart", "24", "24", "", "",
+         "2024-06-05 08:00", "2024-06-07 16:00"},
+        {"3", "1", "K30", "\xC3\xB6\xB1\xD9 \xC4\xDC\xC5\xA9\xB8\xAE\xC6\xAE \xC5\xB8\xBC\xB3", "TT_Task",
+         "TK_NotStart", "8", "8", "", "", "2024-06-10 08:00", "2024-06-10 16:00"},
+        {"4", "1", "K40", "Handover", "TT_Task", "TK_NotStart", "8", "8", "", "", "2024-06-11 08:00",
+         "2024-06-11 16:00"},
+    };
+    return tasks;
+}
+
+} // namespace
+
+// An XER file whose task names are Korean, written in the Korean code page: the import, reading the file in
+// another, names each task whose name it may have garbled by its activity, in one notice; the file the
+// export writes holds the names as they were read, and its import says nothing of them.
+TEST_F(XerRoundTripJourney, TextsOfAnotherCodePageAreNamedByTheirActivities)
+{
+    std::string const file = path("Korean.xer");
+    std::ofstream(file, std::ios::binary)
+        << xerFile({{"1", "SEOUL", "2024-06-03 00:00"}}, koreanTasks(),
+                   {{"2", "1", "PR_FS"}, {"3", "2", "PR_FS"}, {"4", "3", "PR_FS"}}, false);
+    std::vector<wxString> told;
+    ProjectDocument* const first = importAndSchedule(file, nullptr, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    ASSERT_EQ(before.getActivityCount(), 4u);
+    ASSERT_EQ(told.size(), 1u);
+    std::string const notice = told.front().utf8_string();
+    std::size_t const sentence = notice.find("text, and may be garbled (3): ");
+    ASSERT_NE(sentence, std::string::npos) << notice;
+    std::string const named = notice.substr(sentence, notice.find('\n', sentence) - sentence);
+    for (char const* id : {"K10", "K20", "K30"})
+        EXPECT_NE(named.find(std::string(id) + " '" + activity(before, id).getDescription().utf8_string() + "'"),
+                  std::string::npos)
+            << named;
+    EXPECT_EQ(named.find("K40"), std::string::npos) << named;
+
+    ProjectDocument* const second = backThroughXer(first, "Korean", told);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(told.empty()) << told.front();
+    ActivityManager const& after = journey::activities(second);
+    for (FileTask const& task : koreanTasks())
+        EXPECT_EQ(activity(after, task.code).getDescription(), activity(before, task.code).getDescription())
+            << task.code;
+    EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
+}
+
+
+namespace {
+
+// Every date and float of each activity that the table shows: a hammock's late dates, which the schedule
+// does not give it (its late columns read N/A), are left out.
+std::map<std::string, journey::ScheduledDates> shownDates(ActivityManager const& manager)
+{
+    std::map<std::string, journey::ScheduledDates> dates = journey::scheduledDates(manager);
+    for (auto& entry : dates) {
+        if (entry.second.type == Activity::Hammock)
+            entry.second.lateStart = entry.second.lateFinish = pt::ptime();
+    }
+    return dates;
+}
+
+// From Monday 4 March 2024, as Microsoft Project schedules it: the summary task "Groundworks" over "Dig" (two
+// days) and "Pour" (one), beside "Order steel" (ten days), both before the milestone "Handover". The summary
+// and its tasks finish seven days before the steel comes, which Microsoft Project gives as their late dates.
+std::string groundworksMpx()
+{
+    mpp::project_file file = exchangetest::phasedRecord(false);
+    file.title = "Groundworks";
+    file.tasks.clear();
+    for (int field : {54, 55})
+        file.task_fields.set(static_cast<std::size_t>(field));
+    struct Row {
+        char const* name;
+        int level;
+        int hours;
+        gr::date first, last, lateFirst, lateLast;
+        std::vector<int> after;
+    } const rows[] = {
+        {"Groundworks", 1, 24, gr::date(2024, 3, 4), gr::date(2024, 3, 6), gr::date(2024, 3, 13),
+         gr::date(2024, 3, 15), {}},
+        {"Dig", 2, 16, gr::date(2024, 3, 4), gr::date(2024, 3, 5), gr::date(2024, 3, 13), gr::date(2024, 3, 14),
+         {}},
+        {"Pour", 2, 8, gr::date(2024, 3, 6), gr::date(2024, 3, 6), gr::date(2024, 3, 15), gr::date(2024, 3, 15),
+         {2}},
+        {"Order steel", 1, 80, gr::date(2024, 3, 4), gr::date(2024, 3, 15), gr::date(2024, 3, 4),
+         gr::date(2024, 3, 15), {}},
+        {"Handover", 1, 0, gr::date(2024, 3, 15), gr::date(2024, 3, 15), gr::date(2024, 3, 15),
+         gr::date(2024, 3, 15), {3, 4}},
+    };
+    auto at = [](gr::date day, int hour) { return qvlexch::fileTime(pt::ptime(day, pt::hours(hour))); };
+    int id = 0;
+    for (Row const& row : rows) {
+        auto task = std::make_shared<mpp::project_task>();
+        task->id = task->uid = ++id;
+        task->name = row.name;
+        task->outline_level = std::to_string(row.level);
+        task->milestone = row.hours == 0;
+        task->start = task->early_start = at(row.first, row.hours == 0 ? 17 : 8);
+        task->finish = task->early_finish = at(row.last, 17);
+        task->late_start = at(row.lateFirst, row.hours == 0 ? 17 : 8);
+        task->late_finish = at(row.lateLast, 17);
+        task->duration = task->remaining_duration = mpp::duration_t{false, row.hours * 3600, false};
+        for (int before : row.after) {
+            mpp::task_dep link;
+            link.uid = before;
+            link.type = mpp::finish_to_start;
+            link.lag_format = mpp::unit_days;
+            task->predecessors.push_back(link);
+        }
+        file.tasks[task->uid] = task;
+    }
+    std::ostringstream out;
+    mpp::exportProjectMpx(out, file);
+    return out.str();
+}
+
+} // namespace
+
+// A summary task comes in from MPX through Tools > Import as a hammock that spans its tasks; then Tools >
+// Export > XER, Tools > Import > XER and Schedule Now: every activity, the hammock among them, has the dates
+// and floats it had.
+TEST_F(XerRoundTripJourney, HammocksKeepTheirFloatsThroughXer)
+{
+    std::string const mpx = path("Groundworks.mpx");
+    std::ofstream(mpx, std::ios::binary) << groundworksMpx();
+    std::vector<wxString> told;
+    ProjectDocument* const first = importProject(mpx, MainQuorvalFrame::ID_IMPORT_MPX, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    ASSERT_EQ(named(before, "Groundworks").getType(), Activity::Hammock);
+    ProjectDocument* const second = backThroughXer(first, "Groundworks", told);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(shownDates(journey::activities(second)), shownDates(before));
+}
+
+// The same with the MPX file of the shared samples that Microsoft Project saved, with its summary tasks.
+TEST_F(XerRoundTripJourney, HammocksOfASavedMpxFileKeepTheirFloatsThroughXer)
+{
+    std::string const folder = exchangetest::samplesFolder("mpx");
+    if (folder.empty() || !wxFileExists(wxString::FromUTF8(folder + "/sample.mpx")))
+        GTEST_SKIP() << "the shared sample files are not there";
+    // As the file chooser gives it.
+    std::string const sample = std::filesystem::weakly_canonical(folder + "/sample.mpx").string();
+    std::vector<wxString> told;
+    ProjectDocument* const first = importProject(sample, MainQuorvalFrame::ID_IMPORT_MPX, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    ProjectDocument* const second = backThroughXer(first, "Sample", told);
+    ASSERT_NE(second, nullptr);
+    ActivityManager const& after = journey::activities(second);
+    for (auto it = after.activitiesBegin(); it != after.activitiesEnd(); ++it) {
+        if ((*it)->getType() == Activity::Hammock) {
+            EXPECT_GE((*it)->getTotalFloat().count, 0) << (*it)->getId();
+        }
+    }
+    EXPECT_EQ(shownDates(after), shownDates(before));
+}
+
+// Two tasks without a task code, first in the file and last in the schedule, among tasks numbered A1000,
+// A1010 and A1020: the import numbers them after the last activity, as Insert numbers a new activity in the
+// same project, and says so; the file the export writes gives them those IDs.
+TEST_F(XerRoundTripJourney, TasksWithoutACodeAreNumberedAsInsertNumbersActivities)
+{
+    std::vector<FileTask> const tasks = {
+        {"1", "1", "", "Hand over", "TT_Task", "TK_NotStart", "8", "8", "", "", "2024-06-13 08:00",
+         "2024-06-13 16:00"},
+        {"2", "1", "", "Close out", "TT_Task", "TK_NotStart", "8", "8", "", "", "2024-06-14 08:00",
+         "2024-06-14 16:00"},
+        {"3", "1", "A1000", "Survey", "TT_Task", "TK_NotStart", "16", "16", "", "", "2024-06-03 08:00",
+         "2024-06-04 16:00"},
+        {"4", "1", "A1010", "Excavate", "TT_Task", "TK_NotStart", "24", "24", "", "", "2024-06-05 08:00",
+         "2024-06-07 16:00"},
+        {"5", "1", "A1020", "Pour", "TT_Task", "TK_NotStart", "24", "24", "", "", "2024-06-10 08:00",
+         "2024-06-12 16:00"},
+    };
+    std::string const file = path("Unnumbered.xer");
+    std::ofstream(file, std::ios::binary)
+        << xerFile({{"1", "YARD", "2024-06-03 00:00"}}, tasks,
+                   {{"4", "3", "PR_FS"}, {"5", "4", "PR_FS"}, {"1", "5", "PR_FS"}, {"2", "1", "PR_FS"}}, false);
+    std::vector<wxString> told;
+    ProjectDocument* const first = importAndSchedule(file, nullptr, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    EXPECT_EQ(named(before, "Hand over").getId(), "A1030");
+    EXPECT_EQ(named(before, "Close out").getId(), "A1040");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told.front().Find("tasks without a task_code: 2 activities numbered by the import, from A1030 to "
+                                "A1040"),
+              wxNOT_FOUND)
+        << told.front();
+
+    // Insert > Unrelated Activity numbers the next activity of the project the same way; Edit > Undo takes it
+    // back.
+    auto* const view = dynamic_cast<ProjectView*>(first->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    journey::command(view, 1086);
+    EXPECT_TRUE(before.hasActivity("A1050"));
+    journey::command(view, wxID_UNDO);
+    ASSERT_EQ(before.getActivityCount(), 5u);
+
+    ProjectDocument* const second = backThroughXer(first, "Unnumbered", told);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(told.empty()) << told.front();
+    ActivityManager const& after = journey::activities(second);
+    for (auto it = before.activitiesBegin(); it != before.activitiesEnd(); ++it)
+        EXPECT_EQ(activity(after, (*it)->getId().utf8_string().c_str()).getDescription(),
+                  (*it)->getDescription());
+    EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
 }

@@ -121,6 +121,13 @@ std::string unnumberedXer()
     return xer.replace(xer.find("\tA10\t"), 5, "\t\t");
 }
 
+// The same file with the task's name written in the Korean code page ("서울 지하철", EUC-KR).
+std::string koreanXer()
+{
+    std::string xer = crewXer();
+    return xer.replace(xer.find("\tSurvey\t"), 8, "\t\xBC\xAD\xBF\xEF \xC1\xF6\xC7\xCF\xC3\xB6\t");
+}
+
 // An activity whose predecessor the file does not hold.
 std::string danglingCsv()
 {
@@ -195,6 +202,8 @@ TEST(HelpPages, EachImportTellsWhatOfTheFileItLeftOutAsTheHelpSays)
         // "... how many activities it numbered and from which ID to which".
         {"unnumbered.xer", IMPORT_XER, unnumberedXer(),
          "XER Import: ", "TASK: tasks without a task_code: 1 activity numbered by the import: 10"},
+        // "... names of an MPX or XER file that seem written in another code page".
+        {"korean.xer", IMPORT_XER, koreanXer(), "XER Import: ", "may be garbled: A10 '"},
         {"unnumbered.csv", IMPORT_CSV, "Description,Original Duration\nSurvey,1d\nLevel,2d\n",
          "CSV Import: ", "Rows without an activity ID: 2 activities numbered by the import, from 10 to 20"},
     };
@@ -355,7 +364,7 @@ TEST(HelpPages, TheImportPageSaysWhatElseTheImportsTell)
          {"how many activities it numbered and from which ID to which",
           "It names each activity by the ID it has in the new project, with the file's task number beside it",
           "links it re-typed or turned round", "the recurring-task definitions of an MPX file",
-          "names of an MPX file that seem written in another code page (they may be garbled)",
+          "names of an MPX or XER file that seem written in another code page (they may be garbled)",
           "A row without an ID gets one, numbered 10, 20 and so on.",
           "A task without an activity ID (task code) gets one"})
         EXPECT_NE(import.find(claim), std::string::npos) << claim;

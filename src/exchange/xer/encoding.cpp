@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+#include "prjconv/prjconv/mpx_fields.h"
 
 namespace xer {
 
@@ -81,7 +84,63 @@ void appendCodePoint(std::string& out, char32_t cp)
     }
 }
 
+// The letters of Windows-1251 among its bytes 0x80 to 0xBF (Serbian, Macedonian, Ukrainian and Belarusian
+// letters, and Ё); every byte from 0xC0 on is a letter.
+bool isCyrillicLetter(unsigned char c)
+{
+    if (c >= 0xC0) {
+        return true;
+    }
+    static unsigned char const letters[] = {0x80, 0x81, 0x83, 0x8A, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x9A,
+                                            0x9C, 0x9D, 0x9E, 0x9F, 0xA1, 0xA2, 0xA3, 0xA5, 0xA8, 0xAA,
+                                            0xAF, 0xB2, 0xB3, 0xB4, 0xB8, 0xBA, 0xBC, 0xBD, 0xBE, 0xBF};
+    return std::memchr(letters, c, sizeof letters) != nullptr;
+}
+
+// A symbol of 0xA1 to 0xBF that Cyrillic words do not hold: the degree sign, plus-minus, section sign and
+// the like; the guillemets that quote words are not among them.
+bool isCyrillicSymbol(unsigned char c)
+{
+    return c >= 0xA1 && c <= 0xBF && c != 0xAB && c != 0xBB && !isCyrillicLetter(c);
+}
+
+bool unlikelyCyrillicText(unsigned char const* bytes, std::size_t size)
+{
+    unsigned char before = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        unsigned char const c = bytes[i];
+        // The one byte Windows-1251 leaves unassigned.
+        if (c == 0x98) {
+            return true;
+        }
+        if ((isCyrillicLetter(c) && isCyrillicSymbol(before)) ||
+            (isCyrillicSymbol(c) && isCyrillicLetter(before))) {
+            return true;
+        }
+        before = c;
+    }
+    return false;
+}
+
 } // namespace
+
+bool unlikelyText(char const* data, std::size_t size, TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Windows1252:
+        return mpp::mpx::unlikelyCp1252Text(std::string(data, size));
+    case TextEncoding::Windows1251:
+        return unlikelyCyrillicText(reinterpret_cast<unsigned char const*>(data), size);
+    default:
+        return false;
+    }
+}
+
+std::string codePageName(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Windows1251 ? "Cyrillic (Windows-1251)"
+                                                 : "Western European (Windows-1252)";
+}
 
 TextEncoding detectEncoding(char const* data, std::size_t size)
 {

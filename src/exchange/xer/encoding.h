@@ -16,6 +16,16 @@ enum class TextEncoding { Utf8, Windows1252, Windows1251, Utf8WithStrayBytes };
 // ASCII stand in runs, as Russian words do, and Western (1252) when they stand alone, as accents do.
 TextEncoding detectEncoding(char const* data, std::size_t size);
 
+// Whether the bytes of a text, read in the encoding, make text that its writing hardly ever holds, so that
+// they were most likely written in another code page (the double bytes of Korean or Chinese read as Western
+// or Cyrillic letters and symbols): for Western text the rule of the MPX reader, for Cyrillic text a byte the
+// code page leaves unassigned or a letter beside a symbol of 0xA1 to 0xBF (guillemets aside). Never for a
+// file of UTF-8.
+bool unlikelyText(char const* data, std::size_t size, TextEncoding encoding);
+
+// The code page texts of the encoding are read in, as the user is told it: "Cyrillic (Windows-1251)".
+std::string codePageName(TextEncoding encoding);
+
 // Appends the bytes as UTF-8; answers how many bytes of a file of UTF-8 with stray bytes were no UTF-8 and
 // were read as the Western code page (0 for the other encodings).
 std::size_t appendUtf8(std::string& out, char const* data, std::size_t size, TextEncoding encoding);

@@ -407,6 +407,7 @@ void XerExportEngine::writeCALENDAR(std::ostream& out) const
         .addColumn(ProjectId)
         .addColumn(Type)
         .addColumn(Name)
+        .addColumn(DayHours)
         .addColumn(Data);
     Storepoint* const sp = storepoint();
     for (auto const& calendar : sp->activityManager()->getCalendars()) {

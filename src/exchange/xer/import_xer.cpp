@@ -16,10 +16,12 @@
 #include <wx/filename.h>
 
 #include "document/projectmanager.h"
-#include "exchangeoptions/exchangeui.h"
 #include "exchange/xer/encoding.h"
 #include "exchange/xer/sqlite.h"
+#include "exchangeoptions/exchangeui.h"
+#include "exchangeoptions/noticename.h"
 #include "layout/layout.h"
+#include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 
@@ -315,6 +317,7 @@ bool XerImportEngine::run()
 {
     auto const started = std::chrono::steady_clock::now();
     m_notices = qvlexch::ImportNotices();
+    m_unlikelyTexts.clear();
     m_projectDataDates.clear();
     m_progress = exchangeUi().beginProgress("Importing XER", "Reading file", 100);
     sqlite3_close(m_db);
@@ -358,6 +361,7 @@ bool XerImportEngine::run()
     }
     ok = importCalendars() && ok;
     ok = importActivities() && ok;
+    noteUnlikelyTexts();
     ok = importActivityCodes() && ok;
     if (m_organizeBy == XerImportDialog::ByCodes) {
         layout->syncCodes(m_visibleCodes);
@@ -375,6 +379,23 @@ bool XerImportEngine::run()
                       "' could not be read (its staged tables gave an error); the import was stopped.");
     }
     return ok;
+}
+
+void XerImportEngine::noteUnlikelyTexts()
+{
+    // A task's text is named by the activity the task became; any other by its table and line.
+    for (UnlikelyText const& text : m_unlikelyTexts) {
+        std::string where = text.table + " line " + std::to_string(text.line);
+        if (!text.taskId.empty()) {
+            bool known = false;
+            double hoursPerDay = 0.0;
+            if (Activity const* activity = taskActivity(text.taskId, known, hoursPerDay)) {
+                where = qvlexch::noticeName(activity->getId().utf8_string());
+            }
+        }
+        m_notices.addWhole(qvlexch::otherCodePageNotice(m_codePage),
+                           where + " '" + qvlexch::noticeName(text.text) + "'");
+    }
 }
 
 void XerImportEngine::noteLeftOutResources()
@@ -472,10 +493,22 @@ bool XerImportEngine::stage()
     // A row's texts in UTF-8 when the file is in another encoding; bound in place, they live until the row
     // is stored.
     std::vector<std::string> converted;
+    // The field of a TASK row that holds its task id (0 for none), for the rows' notes.
+    std::size_t taskIdField = 0;
+    // Whether the code page texts are read in can tell the texts written in another one.
+    bool const codePageGuessed =
+        encoding == xer::TextEncoding::Windows1252 || encoding == xer::TextEncoding::Windows1251;
+    m_codePage = xer::codePageName(encoding);
     // A field line: the table is made (or, when the file gives it again, grown by the columns it lacks) and
     // its insert prepared for the fields that are plain names; any other field is left out, and said so.
     auto stageFieldLine = [&]() {
         std::vector<std::string> const fileColumns(fields.begin() + 1, fields.end());
+        taskIdField = 0;
+        for (std::size_t i = 0; tableName == "TASK" && i < fileColumns.size() && taskIdField == 0; ++i) {
+            if (folded(fileColumns[i]) == "task_id") {
+                taskIdField = i + 1;
+            }
+        }
         if (tableName.empty()) {
             LOG(WARNING) << "XER import: field line " << lineNumber << " comes before any table line";
             m_notices.add("Field lines (%F) before any table line (%T) left out, with their rows",
@@ -618,6 +651,7 @@ bool XerImportEngine::stage()
                         break;
                     }
                 }
+                bool unlikelyNoted = false;
                 // The fields stay as they are until the row is stored, so SQLite need not copy them.
                 if ((encoding != xer::TextEncoding::Utf8 || anyNul) && converted.size() < fields.size()) {
                     converted.resize(fields.size());
@@ -645,6 +679,18 @@ bool XerImportEngine::stage()
                             m_notices.add(
                                 qvlexch::westernTextNotice("Bytes that are not UTF-8 in a file of UTF-8"),
                                 tableName + " line " + std::to_string(lineNumber) + ": " + excerpt(utf8));
+                        }
+                        // The first text of the row that reads as unlikely text, as the user is told it once
+                        // the activities have their IDs.
+                        if (codePageGuessed && !unlikelyNoted && utf8.size() != field.size() &&
+                            xer::unlikelyText(field.data(), field.size(), encoding)) {
+                            unlikelyNoted = true;
+                            m_unlikelyTexts.push_back(
+                                UnlikelyText{tableName, lineNumber,
+                                             taskIdField != 0 && taskIdField < fields.size()
+                                                 ? std::string(fields[taskIdField])
+                                                 : std::string(),
+                                             utf8});
                         }
                         if (nul) {
                             replaceNuls(utf8);

@@ -104,6 +104,8 @@ private:
     // Ends a run: fails with the notices when no activity was imported, else shows them.
     // Notes the resources and resource assignments of the file, which the import leaves out.
     void noteLeftOutResources();
+    // Notes the texts staging found unlikely in the code page they were read in.
+    void noteUnlikelyTexts();
     void reportNotices();
     // The file's name, without its folder, for the user's messages.
     std::string shownFileName() const;
@@ -153,6 +155,17 @@ private:
     std::unordered_map<unsigned, std::unordered_set<unsigned>> m_wbsAncestors;
     std::unique_ptr<ExchangeProgress> m_progress;
     qvlexch::ImportNotices m_notices;
+    // A row's first text that reads as unlikely text in the code page the file was read in, most likely
+    // written in another: its table, line, task id (for a TASK row) and text as read.
+    struct UnlikelyText {
+        std::string table;
+        std::size_t line = 0;
+        std::string taskId;
+        std::string text;
+    };
+    std::vector<UnlikelyText> m_unlikelyTexts;
+    // The code page the file's texts were read in, for the user.
+    std::string m_codePage;
     // The proj_id whose dates the schedule takes and whose activities keep their codes as IDs; empty when
     // the file has no PROJECT table. Other projects' short names, for the IDs of their activities whose code
     // is taken.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -225,6 +226,34 @@ void noteRoundedDurations(qvlexch::ImportNotices& notices, wxString const& id, b
                     id.utf8_string() + " (" + changed + ")");
 }
 
+// Whether an hour of the file is an hour of the calendar: a calendar that keeps no hours of its own (every
+// rule takes whole days, so that it counts an hour as an hour of the clock) and whose working day the file
+// gives 24 hours.
+bool clockHours(schedule::Calendar const& calendar, double hoursPerDay)
+{
+    return calendar.countsByWholeDays(schedule::Hours) && std::fabs(hoursPerDay - 24.0) < 1e-9;
+}
+
+double hoursOf(schedule::BaseUnit unit)
+{
+    return unit == schedule::Days ? 24.0 : unit == schedule::Hours ? 1.0 : 1.0 / 60.0;
+}
+
+// The unit lengths of clock hours are counted in: days where each makes whole days, else hours where each
+// makes whole hours, else minutes.
+schedule::BaseUnit hoursUnit(std::initializer_list<boost::optional<double>> lengths)
+{
+    for (schedule::BaseUnit const unit : {schedule::Days, schedule::Hours}) {
+        bool const whole = std::all_of(lengths.begin(), lengths.end(), [unit](boost::optional<double> hours) {
+            double const count = hours ? *hours / hoursOf(unit) : 0.0;
+            return !std::isfinite(count) || std::fabs(count - std::nearbyint(count)) < 1e-6;
+        });
+        if (whole)
+            return unit;
+    }
+    return schedule::Minutes;
+}
+
 } // namespace
 
 std::string XerImportEngine::taskKey(std::string_view text)
@@ -376,34 +405,16 @@ bool XerImportEngine::importActivities()
     // The IDs of tasks without a code, as the storepoint proposes them after the last activity.
     NewActivityIds newIds;
     int shown = 0;
-    int index = 0;
+    int done = 0;
     int rc = 0;
     std::vector<unsigned> assigned(codeNames.size());
     std::array<std::string_view, ColumnCount> text;
-    while ((rc = rows.step()) == SQLITE_ROW) {
-        int const i = index++;
-        // Each column once, as SQLite holds it until the next step.
-        for (int column = 0; column < ColumnCount; ++column) {
-            text[static_cast<std::size_t>(column)] = rows.view(column);
-        }
-        auto column = [&text](TaskColumn c) { return text[static_cast<std::size_t>(c)]; };
-
-        // 1. The ID: the file's, or a made-up one when the file has none or the model refuses it.
-        std::string const code = projectCode(column(TaskCode), column(ProjId));
-        // Made on the heap, so that the manager takes this very activity; the ID stays readable through
-        // `id` once it has.
-        std::unique_ptr<Activity> activity;
-        if (code.empty()) {
-            XER_LOG_WARNING << "XER import: NULL task code (id) column";
-        } else {
-            try {
-                activity = std::make_unique<Activity>(xer::fromXerText(code), unit);
-            } catch (std::exception const&) {
-            }
-        }
-        if (!activity) {
-            activity = std::make_unique<Activity>(newIds.after(*storepoint, wxString()), unit);
-        }
+    auto column = [&text](TaskColumn c) { return text[static_cast<std::size_t>(c)]; };
+    // The rest of the row steps, for the row whose columns `text` holds and the activity made for it.
+    // Made on the heap, so that the manager takes this very activity; the ID stays readable through `id`
+    // once it has.
+    auto importRow = [&](std::unique_ptr<Activity> activity) {
+        int const i = done++;
         Activity const* const made = activity.get();
         wxString const& id = made->getId();
 
@@ -427,24 +438,40 @@ bool XerImportEngine::importActivities()
         }
         schedule::Calendar const* const workCalendar = calendar->get();
         double const hoursPerDay = dayHours(*calendar);
+        boost::optional<double> const target = xer::parseDecimal(column(TargetDuration));
+        boost::optional<double> const remaining = xer::parseDecimal(column(RemainDuration));
+        // On a calendar that works around the clock an hour of the file is an hour of the calendar: lengths
+        // that make no whole number of its days keep their hours.
+        schedule::BaseUnit const lengthUnit =
+            unit == schedule::Days && workCalendar && clockHours(*workCalendar, hoursPerDay)
+                ? hoursUnit({target, remaining})
+                : unit;
+        bool const wholeDays = lengthUnit == unit;
+        if (!wholeDays) {
+            activity->setBaseUnit(lengthUnit);
+        }
+        double const unitHours = wholeDays ? hoursPerDay : hoursOf(lengthUnit);
         // Held within what a span's count can take: a count beyond it is no schedule, and converting it
         // would be undefined.
         auto span = [&](double hours) {
-            double const count = std::clamp(std::trunc(hours / hoursPerDay + 0.5), -1e9, 1e9);
-            return schedule::BaseSpan(static_cast<std::int32_t>(count), unit);
+            double const count = std::clamp(std::trunc(hours / unitHours + 0.5), -1e9, 1e9);
+            return schedule::BaseSpan(static_cast<std::int32_t>(count), lengthUnit);
         };
         auto duration = [&](double hours) {
             schedule::BaseSpan const counted = span(hours);
             if (counted.count < 0) {
                 XER_LOG_WARNING << "XER import: a negative duration is read as 0" << activityText(id);
-                return schedule::BaseSpan(0, unit);
+                return schedule::BaseSpan(0, lengthUnit);
             }
             return counted;
         };
         auto workingUnits = [&](pt::ptime const& from, pt::ptime const& to) {
-            return workCalendar ? workCalendar->workingUnitsBetween(from, to, unit)
-                                : schedule::BaseSpan(0, unit);
+            return workCalendar ? workCalendar->workingUnitsBetween(from, to, lengthUnit)
+                                : schedule::BaseSpan(0, lengthUnit);
         };
+        // Whole days open and close their days; lengths of hours keep the file's times.
+        auto opening = [wholeDays](pt::ptime const& t) { return wholeDays ? dayStart(t) : t; };
+        auto closing = [wholeDays](pt::ptime const& t) { return wholeDays ? activityDayEnd(t) : t; };
         auto missing = [&](char const* what) {
             XER_LOG_WARNING << "XER import: NULL " << what << activityText(id);
         };
@@ -462,24 +489,24 @@ bool XerImportEngine::importActivities()
         }
         bool const startMilestone = activity->getType() == Activity::StartMilestone;
 
-        // 6. to 11. The dates, each cut to its day.
+        // 6. to 11. The dates, each cut to its day where the activity counts whole days.
         boost::optional<pt::ptime> const earlyStart = readDate(column(EarlyStart));
         boost::optional<pt::ptime> const earlyEnd = readDate(column(EarlyEnd));
         if (earlyStart) {
-            activity->setEarlyStart(dayStart(*earlyStart));
+            activity->setEarlyStart(opening(*earlyStart));
         }
         if (earlyEnd && !startMilestone) {
-            activity->setEarlyFinish(activityDayEnd(*earlyEnd));
+            activity->setEarlyFinish(closing(*earlyEnd));
         }
         boost::optional<pt::ptime> const actualStart = readDate(column(ActStart));
         if (actualStart) {
-            activity->setStartActual(dayStart(*actualStart));
+            activity->setStartActual(opening(*actualStart));
         }
         boost::optional<pt::ptime> actualEnd;
         if (!startMilestone) {
             actualEnd = readDate(column(ActEnd));
             if (actualEnd) {
-                activity->setFinishActual(activityDayEnd(*actualEnd));
+                activity->setFinishActual(closing(*actualEnd));
             }
         }
         // The file's own start and finish, as the activity's current dates come from them.
@@ -491,9 +518,9 @@ bool XerImportEngine::importActivities()
         } else if (isReal(activity->getEarlyStart())) {
             activity->setCurrentStart(activity->getEarlyStart());
             fileStart = earlyStart;
-        } else if (boost::optional<pt::ptime> const remaining = readDate(column(RemainStart))) {
-            activity->setCurrentStart(dayStart(*remaining));
-            fileStart = remaining;
+        } else if (boost::optional<pt::ptime> const remainingStart = readDate(column(RemainStart))) {
+            activity->setCurrentStart(opening(*remainingStart));
+            fileStart = remainingStart;
         } else {
             XER_LOG_WARNING << "XER import: no usable start date" << activityText(id);
         }
@@ -503,18 +530,19 @@ bool XerImportEngine::importActivities()
         } else if (isReal(activity->getEarlyFinish())) {
             activity->setCurrentFinish(activity->getEarlyFinish());
             fileFinish = earlyEnd;
-        } else if (boost::optional<pt::ptime> const remaining = readDate(column(RemainEnd))) {
+        } else if (boost::optional<pt::ptime> const remainingEnd = readDate(column(RemainEnd))) {
             // The remaining work ends with its last day, as the early and actual finishes do: the day's start
             // would show a finish a day early, before the start of work that ends the day it starts.
-            activity->setCurrentFinish(startMilestone ? dayStart(*remaining) : activityDayEnd(*remaining));
-            fileFinish = remaining;
+            activity->setCurrentFinish(startMilestone ? opening(*remainingEnd) : closing(*remainingEnd));
+            fileFinish = remainingEnd;
         } else if (!startMilestone) {
             XER_LOG_WARNING << "XER import: no usable finish date" << activityText(id);
         }
-        noteTimesOfDay(m_notices, id, activity->getType(), fileStart, fileFinish, week);
+        if (wholeDays) {
+            noteTimesOfDay(m_notices, id, activity->getType(), fileStart, fileFinish, week);
+        }
 
         // 12. The original duration, from its hours or from the early dates.
-        boost::optional<double> const target = xer::parseDecimal(column(TargetDuration));
         if (target) {
             activity->setOriginalDuration(duration(*target));
         } else {
@@ -527,8 +555,7 @@ bool XerImportEngine::importActivities()
                 missing("early finish (for original duration) column");
             } else if (earlyStart && earlyEnd) {
                 try {
-                    activity->setOriginalDuration(
-                        workingUnits(dayStart(*earlyStart), activityDayEnd(*earlyEnd)));
+                    activity->setOriginalDuration(workingUnits(opening(*earlyStart), closing(*earlyEnd)));
                 } catch (std::exception const&) {
                 }
             }
@@ -542,13 +569,14 @@ bool XerImportEngine::importActivities()
         }
 
         // 14. to 17.
-        boost::optional<double> const remaining = xer::parseDecimal(column(RemainDuration));
         if (remaining) {
             activity->setRemainingDuration(duration(*remaining));
         } else if (column(RemainDuration).empty()) {
             missing("remaining_drtn_hr_cnt (remaining duration) column");
         }
-        noteRoundedDurations(m_notices, id, target, remaining, hoursPerDay);
+        if (wholeDays) {
+            noteRoundedDurations(m_notices, id, target, remaining, hoursPerDay);
+        }
         if (boost::optional<double> const percent = xer::parseDecimal(column(PhysPct))) {
             activity->setPhysicalPercentComplete(percent_t(*percent / 100.0));
         } else if (column(PhysPct).empty()) {
@@ -558,7 +586,7 @@ bool XerImportEngine::importActivities()
             missing("late end date (for total float) column");
         } else if (boost::optional<pt::ptime> const lateEnd = readDate(column(LateEnd))) {
             try {
-                activity->setTotalFloat(workingUnits(activity->getCurrentFinish(), activityDayEnd(*lateEnd)));
+                activity->setTotalFloat(workingUnits(activity->getCurrentFinish(), closing(*lateEnd)));
             } catch (std::exception const&) {
             }
         }
@@ -686,6 +714,41 @@ bool XerImportEngine::importActivities()
             shown = p;
             progress(p + 50, "Creating activities");
         }
+    };
+
+    // A task without a code the model takes is numbered after the last activity, as a new activity is: its
+    // row waits until every other row has made its activity, its columns kept until then.
+    std::vector<std::array<std::string, ColumnCount>> unnumbered;
+    while ((rc = rows.step()) == SQLITE_ROW) {
+        // Each column once, as SQLite holds it until the next step.
+        for (int c = 0; c < ColumnCount; ++c) {
+            text[static_cast<std::size_t>(c)] = rows.view(c);
+        }
+        // 1. The ID: the file's, or a made-up one when the file has none or the model refuses it.
+        std::string const code = projectCode(column(TaskCode), column(ProjId));
+        std::unique_ptr<Activity> activity;
+        if (code.empty()) {
+            XER_LOG_WARNING << "XER import: NULL task code (id) column";
+        } else {
+            try {
+                activity = std::make_unique<Activity>(xer::fromXerText(code), unit);
+            } catch (std::exception const&) {
+            }
+        }
+        if (activity) {
+            importRow(std::move(activity));
+        } else {
+            unnumbered.emplace_back();
+            for (std::size_t c = 0; c < text.size(); ++c) {
+                unnumbered.back()[c] = std::string(text[c]);
+            }
+        }
+    }
+    for (std::array<std::string, ColumnCount> const& row : unnumbered) {
+        for (std::size_t c = 0; c < text.size(); ++c) {
+            text[c] = row[c];
+        }
+        importRow(std::make_unique<Activity>(newIds.after(*storepoint, wxString()), unit));
     }
     flushGroups();
     markProjects(members);

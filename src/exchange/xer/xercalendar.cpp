@@ -257,7 +257,8 @@ int workMinutes(std::string const& body, std::size_t start, std::vector<std::pai
         total += to > from ? to - from : to + 24 * 60 - from;
         if (to > from)
             within.emplace_back(from, to);
-        else if (to == 0 && from > 0)
+        else if (to == 0)
+            // A finish at 00:00 is midnight at the day's end: from 00:00 it is the whole day.
             within.emplace_back(from, 24 * 60);
         else
             within.emplace_back(-1, -1);

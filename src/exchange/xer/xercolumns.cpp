@@ -12,6 +12,7 @@
 #include <boost/variant/get.hpp>
 
 #include "document/projectmanager.h"
+#include "exchangeoptions/elapsedcalendar.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/dailypart.h"
@@ -81,6 +82,8 @@ bool keepsInShortName(char c)
 
 schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar, int weekday)
 {
+    if (calendar && qvlexch::elapsedCalendar(*calendar))
+        return {{boost::posix_time::hours(0), boost::posix_time::hours(24)}};
     schedule::DayWorkingTimes times =
         calendar ? schedule::dailyWorkingTimes(*calendar, weekday) : schedule::DayWorkingTimes();
     if (times.empty()) {
@@ -299,12 +302,17 @@ std::string calendar_name_fn(Row const& row)
 {
     return row.m_calendar->name();
 }
+std::string day_hours_fn(Row const& row)
+{
+    return hours_text(calendar_day_hours(row, row.m_calendar.get()));
+}
 Column const Id("clndr_id", &calendar_id_fn, Column::Calendar);
 Column const DefaultFlag("default_flag", &default_flag_fn, Column::Calendar | Column::Storepoint);
 Column const ProjectId("proj_id", &project_id_fn, Column::Project);
 Column const Type("clndr_type", &calendar_type_fn, Column::Calendar);
 Column const Name("clndr_name", &calendar_name_fn, Column::Calendar);
 Column const Data("clndr_data", &calendar_data_fn, Column::Calendar | Column::Storepoint);
+Column const DayHours("day_hr_cnt", &day_hours_fn, Column::Calendar);
 } // namespace calendar
 
 namespace project {

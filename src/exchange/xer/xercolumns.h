@@ -31,11 +31,12 @@ std::string code_value_short_name(ActivityManager const& manager, ActivityCode c
                                   wxString const& value, int sequence);
 // A WBS short name read as a signed 32-bit number, written back as a whole number; "0" for anything else.
 std::string wbs_sequence_number(std::string const& shortName);
-// The working times of the weekday (0 Sunday) on the calendar: its own, or the standard day's for a calendar
-// of whole working days (or none).
+// The working times of the weekday (0 Sunday) on the calendar: its own; the whole day for the calendar of
+// elapsed lengths, which works around the clock; or the standard day's for another calendar of whole working
+// days (or none).
 schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar, int weekday);
-// The hours of the calendar's average working day over its working weekdays, HoursPerWorkDay for a calendar
-// of whole working days (or none).
+// The hours of the calendar's average working day over its working weekdays by those working times: 24 for
+// the calendar of elapsed lengths, HoursPerWorkDay for another calendar of whole working days (or none).
 double calendar_day_hours(schedule::Calendar const* calendar);
 // The working day of each calendar of one export, worked out once when the export starts: the hour counts
 // and dates of every activity and relationship row read it instead of walking the calendar's rules again.
@@ -76,7 +77,9 @@ std::string project_id_fn(Row const& row);
 std::string calendar_type_fn(Row const& row);
 std::string calendar_name_fn(Row const& row);
 std::string calendar_data_fn(Row const& row);
-extern Column const Id, DefaultFlag, ProjectId, Type, Name, Data;
+// The hours of the calendar's working day, as its activities' hour counts take it.
+std::string day_hours_fn(Row const& row);
+extern Column const Id, DefaultFlag, ProjectId, Type, Name, Data, DayHours;
 } // namespace calendar
 
 namespace project {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <string>
 
 #include "exchange/xer/xercolumns.h"
@@ -43,22 +44,29 @@ std::string hours(Row const& row, schedule::BaseSpan const& span)
     return span_hours(span, calendar_day_hours(row, row.m_calendar.get()));
 }
 
-// At the start of the working day of the activity's calendar.
+// A start at the beginning of its day: at the start of the working day of the activity's calendar. One at a
+// time of day (an activity counted in hours) at that time.
 std::string startText(Row const& row, boost::posix_time::ptime const& t)
 {
     if (t.is_special())
         return start_date_str(t, true);
+    if (t.time_of_day().total_seconds() != 0)
+        return date_str(t, true);
     schedule::DayWorkingTimes const times =
         calendar_day_times(row, row.m_calendar.get(), t.date().day_of_week().as_number());
     return date_str(boost::posix_time::ptime(t.date(), times.front().first), true);
 }
 
-// At the end of the working day of the activity's calendar; a day that works to midnight ends in its last
-// minute.
+// The last instant of a finish at the end of its day: at the end of the working day of the activity's
+// calendar, where a day that works to midnight ends in its last minute. A finish at a time of day (an
+// activity counted in hours) at that time.
 std::string endText(Row const& row, boost::posix_time::ptime const& t)
 {
     if (t.is_special())
         return end_date_str(t, true);
+    boost::posix_time::ptime const finish = t + boost::posix_time::microseconds(1);
+    if (finish.time_of_day().total_seconds() != 0)
+        return date_str(finish, true);
     schedule::DayWorkingTimes const times =
         calendar_day_times(row, row.m_calendar.get(), t.date().day_of_week().as_number());
     boost::posix_time::time_duration const end =
@@ -69,6 +77,39 @@ std::string endText(Row const& row, boost::posix_time::ptime const& t)
 std::string constant(std::string const& text)
 {
     return text;
+}
+
+// The schedule gives a hammock no late dates (nothing it spans waits for it): any it holds came with the file
+// it was imported from and say nothing of its dates once scheduled. It goes out with its dates moved on by
+// its total float, the late dates that float stands for, so that the file reads back to the same float.
+boost::posix_time::ptime movedByFloat(Row const& row, boost::posix_time::ptime const& t, bool start)
+{
+    Activity const& a = activity(row);
+    if (t.is_special() || !row.m_calendar)
+        return boost::posix_time::ptime(boost::posix_time::not_a_date_time);
+    try {
+        return start ? row.m_calendar->virtualSpanToStartDate(t, a.getTotalFloat())
+                     : row.m_calendar->virtualSpanToFinishDate(t, a.getTotalFloat());
+    } catch (std::exception const&) {
+        // A calendar without working time there: the file gives no late date.
+        return boost::posix_time::ptime(boost::posix_time::not_a_date_time);
+    }
+}
+
+boost::posix_time::ptime lateStart(Row const& row)
+{
+    Activity const& a = activity(row);
+    return a.getType() == ::Activity::Hammock ? movedByFloat(row, a.getCurrentStart(), true)
+                                              : a.getLateStart();
+}
+
+boost::posix_time::ptime lateLast(Row const& row)
+{
+    Activity const& a = activity(row);
+    if (a.getType() != ::Activity::Hammock)
+        return a.getLateLast();
+    boost::posix_time::ptime const finish = movedByFloat(row, a.getCurrentFinish(), false);
+    return finish.is_special() ? finish : finish - boost::posix_time::microseconds(1);
 }
 
 } // namespace
@@ -193,17 +234,16 @@ std::string late_start_date_fn(Row const& row)
         return NULL_FIELD;
     }
     if (finishType(row)) {
-        return endText(row, activity(row).getLateLast());
+        return endText(row, lateLast(row));
     }
-    return activity(row).getLateStart().is_not_a_date_time() ? NULL_FIELD
-                                                             : startText(row, activity(row).getLateStart());
+    return lateStart(row).is_not_a_date_time() ? NULL_FIELD : startText(row, lateStart(row));
 }
 std::string late_end_date_fn(Row const& row)
 {
-    if (complete(row) || activity(row).getLateLast().is_not_a_date_time()) {
+    if (complete(row) || lateLast(row).is_not_a_date_time()) {
         return NULL_FIELD;
     }
-    return endText(row, activity(row).getLateLast());
+    return endText(row, lateLast(row));
 }
 std::string early_start_date_fn(Row const& row)
 {
@@ -286,12 +326,11 @@ std::string remaining_late_start_date_fn(Row const& row)
     if (complete(row)) {
         return NULL_FIELD;
     }
-    return finishType(row) ? endText(row, activity(row).getLateLast())
-                           : startText(row, activity(row).getLateStart());
+    return finishType(row) ? endText(row, lateLast(row)) : startText(row, lateStart(row));
 }
 std::string remaining_late_end_date_fn(Row const& row)
 {
-    return complete(row) ? NULL_FIELD : endText(row, activity(row).getLateLast());
+    return complete(row) ? NULL_FIELD : endText(row, lateLast(row));
 }
 std::string activity_leveling_priority_fn(Row const&)
 {

@@ -177,14 +177,19 @@ TEST_F(XerTaskCodesTest, TasksWithoutACodeAreNumberedAsTheStorepointNumbersNewAc
         cases.back().tasks.emplace_back("", "task " + std::to_string(n));
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        // What the storepoint proposes for each task without a code, after every activity made before it.
+        // What the storepoint proposes for each task without a code once every task with one is an activity,
+        // after those numbered before it.
         XerProject reference;
-        std::vector<std::string> expected;
-        for (auto const& task : c.tasks) {
-            wxString const id = task.first.empty() ? reference.sp().getNewActivityIdAfterId(wxString())
-                                                   : wxString::FromUTF8(task.first);
-            ASSERT_NE(reference.am().createActivity(Activity(id)), nullptr) << id;
-            expected.push_back(id.utf8_string());
+        std::vector<std::string> expected(c.tasks.size());
+        for (bool const coded : {true, false}) {
+            for (std::size_t i = 0; i < c.tasks.size(); ++i) {
+                if (c.tasks[i].first.empty() == coded)
+                    continue;
+                wxString const id = coded ? wxString::FromUTF8(c.tasks[i].first)
+                                          : reference.sp().getNewActivityIdAfterId(wxString());
+                ASSERT_NE(reference.am().createActivity(Activity(id)), nullptr) << id;
+                expected[i] = id.utf8_string();
+            }
         }
 
         XerProject project;

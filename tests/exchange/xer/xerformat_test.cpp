@@ -161,6 +161,24 @@ TEST(XerCalendarTextTest, ReadsTheWeekAndTheExceptions)
     EXPECT_ANY_THROW(qvlimp::parseXerCalendarData("(0||DaysOfWeek()((0||99999999999()())))"));
 }
 
+// A day whose one period runs from 00:00 to 00:00 works the whole day, as Primavera writes a calendar that
+// works around the clock; a period from the evening to 00:00 ends at the day's end.
+TEST(XerCalendarTextTest, APeriodToMidnightRunsToTheDaysEnd)
+{
+    std::string days;
+    for (int d = 1; d <= 7; ++d)
+        days += "(0||" + std::to_string(d) + "()((0||0(s|" + (d == 2 ? "20:00" : "00:00") + "|f|00:00)())))";
+    qvlimp::XerCalendar const calendar =
+        qvlimp::parseXerCalendarData("(0||CalendarData()((0||DaysOfWeek()(" + days + "))))");
+    EXPECT_EQ(calendar.m_periods[0], (std::vector<std::pair<int, int>>{{0, 1440}}));
+    EXPECT_EQ(calendar.m_periods[1], (std::vector<std::pair<int, int>>{{1200, 1440}}));
+    EXPECT_EQ(calendar.m_workMinutes[0], 1440);
+    boost::optional<std::pair<int, int>> const sunday =
+        qvlimp::workingMinutes(&calendar, boost::gregorian::date(2025, 9, 7));
+    ASSERT_TRUE(sunday);
+    EXPECT_EQ(*sunday, std::make_pair(0, 1440));
+}
+
 // A data date is an instant in Primavera and a day here: the day on which the remaining work can still start.
 // An exception whose day number lies beyond the dates a calendar holds (or is 0) is no day: it is passed
 // over instead of overflowing the date arithmetic.
@@ -265,5 +283,45 @@ TEST(XerEncodingTest, UtfEightIsTheFilesWhereverItsSequencesFallOtherwiseTheCode
         EXPECT_EQ(static_cast<int>(xer::detectEncoding(c.text.data(), c.text.size())),
                   static_cast<int>(c.expected))
             << c.text;
+    }
+}
+
+// Texts of the code page the file is read in are its own: Russian and Ukrainian words with their quotes and
+// signs in Cyrillic, accented words in Western. Korean names written in EUC-KR and read in either pair
+// letters with symbols no word holds, and are told apart; nothing in a file of UTF-8 is.
+TEST(XerEncodingTest, TextsOfAnotherCodePageAreToldApartFromTheCodePagesOwn)
+{
+    std::string const seoul =
+        "\xBC\xAD\xBF\xEF \xC1\xF6\xC7\xCF\xC3\xB6 \xB0\xF8\xBB\xE7"; // "서울 지하철 공사"
+    std::string const pour = "\xC3\xB6\xB1\xD9 \xC4\xDC\xC5\xA9\xB8\xAE\xC6\xAE \xC5\xB8\xBC\xB3";
+    struct Case {
+        std::string text;
+        xer::TextEncoding encoding;
+        bool unlikely;
+    } const cases[] = {
+        {"\xd3\xf1\xf2\xf0\xee\xe9\xf1\xf2\xe2\xee \xf4\xf3\xed\xe4\xe0\xec\xe5\xed\xf2\xee\xe2",
+         xer::TextEncoding::Windows1251, false},
+        {"\xab\xcf\xf0\xee\xe5\xea\xf2\xbb \xf3\xf2\xe2\xe5\xf0\xe6\xe4\xb8\xed",
+         xer::TextEncoding::Windows1251, false},
+        {"\xcc\xee\xed\xf2\xe0\xe6 \xb9"
+         "2",
+         xer::TextEncoding::Windows1251, false},
+        {"\xce\xe1'\xba\xea\xf2 \xe1\xf3\xe4\xb3\xe2\xed\xe8\xf6\xf2\xe2\xe0", xer::TextEncoding::Windows1251,
+         false},
+        {"Caf\xe9 cr\xe8me", xer::TextEncoding::Windows1252, false},
+        {"Stra\xdf"
+         "e \xfc"
+         "ber \xd6lwerk",
+         xer::TextEncoding::Windows1252, false},
+        {seoul, xer::TextEncoding::Windows1251, true},
+        {pour, xer::TextEncoding::Windows1251, true},
+        {seoul, xer::TextEncoding::Windows1252, true},
+        {"Tank \x98", xer::TextEncoding::Windows1251, true},
+        {seoul, xer::TextEncoding::Utf8, false},
+        {seoul, xer::TextEncoding::Utf8WithStrayBytes, false},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(xer::unlikelyText(c.text.data(), c.text.size(), c.encoding), c.unlikely)
+            << c.text << " in encoding " << static_cast<int>(c.encoding);
     }
 }
