@@ -95,6 +95,28 @@ bool clickGridValue(wxPropertyGrid* grid, wxString const& label)
     return true;
 }
 
+bool clickTab(wxWindow* window)
+{
+    // The tabs are the pages of the toolkit's notebook, each labelled by a widget of the notebook's own.
+    for (wxWindow* page = window; page != nullptr && page->GetParent() != nullptr; page = page->GetParent()) {
+        GtkWidget* const parent = gtk_widget_get_parent(page->GetHandle());
+        if (parent == nullptr || !GTK_IS_NOTEBOOK(parent))
+            continue;
+        GtkWidget* const label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(parent), page->GetHandle());
+        GdkWindow* const drawn = label != nullptr ? gtk_widget_get_window(label) : nullptr;
+        if (drawn == nullptr || !gtk_widget_get_mapped(label))
+            return false;
+        GtkAllocation area;
+        gtk_widget_get_allocation(label, &area);
+        int x = 0;
+        int y = 0;
+        gdk_window_get_origin(drawn, &x, &y);
+        clickAt(wxPoint(x + area.x + area.width / 2, y + area.y + area.height / 2));
+        return true;
+    }
+    return false;
+}
+
 bool keyboardIn(wxWindow const* window)
 {
     for (wxWindow const* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent()) {

@@ -28,6 +28,9 @@ void wheel(wxPoint const& at, int notches);
 // A left click on the value of the grid's row of that label, where the user sees it; false when the grid has
 // no such row.
 bool clickGridValue(wxPropertyGrid* grid, wxString const& label);
+// A left click on the tab of the main window that shows the page holding the window (a project's frame);
+// false when the window is on no tab.
+bool clickTab(wxWindow* window);
 // Whether the keyboard focus is in the window or in one of its children.
 bool keyboardIn(wxWindow const* window);
 // Gives the window the keyboard focus and waits until the toolkit reports it there.
