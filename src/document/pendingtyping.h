@@ -42,6 +42,8 @@ public:
 
     // Enters the typing the pane holds, for the activities it was typed for.
     virtual TypingEntry enterTyping() = 0;
+    // Whether the pane holds typing it has not entered: work of the project that no save holds yet.
+    virtual bool holdsTyping() const { return false; }
     // At an end of the program that cannot ask: enters what can be entered, field by field, and adds what
     // cannot to `leftOut`. A pane whose typing is one field enters it as enterTyping does.
     virtual TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)

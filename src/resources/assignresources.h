@@ -68,6 +68,7 @@ public:
     TypingEntry enterTyping() override;
     // As enterTyping; each figure that does not read is added to `leftOut`, named by its resource and column.
     TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
+    bool holdsTyping() const override { return m_modified; }
     // Submits the pending changes as one command; false when nothing was pending or a figure does not read
     // (the user is told and the changes stay pending).
     bool apply();
