@@ -17,6 +17,7 @@
 #include "controls/refusedtext.h"
 #include "document/cleanedtexts.h"
 #include "document/messagebox.h"
+#include "document/projectcommandprocessor.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "editing/activityfieldtext.h"
@@ -269,9 +270,19 @@ void ProjectView::onDirectVisualTextBoxCommandEnter(wxCommandEvent& event)
 void ProjectView::onDirectVisualTextBoxKillFocus(wxFocusEvent& event)
 {
     event.Skip();
-    // Only the box that lost the focus commits; a box on its way out reports nothing that counts.
-    if (m_directVisualTextBox != nullptr && event.GetEventObject() == m_directVisualTextBox)
-        doOnDirectVisualTextBoxCommandEnter();
+    // Only the box that lost the focus counts; a box on its way out reports nothing that counts. Where the
+    // keyboard went is known once the move is over.
+    if (m_directVisualTextBox == nullptr || event.GetEventObject() != m_directVisualTextBox)
+        return;
+    wxWeakRef<DirectVisualTextCtrl> const left(m_directVisualTextBox);
+    CallAfter([this, left] {
+        if (!left || left.get() != m_directVisualTextBox || wxWindow::FindFocus() == left.get())
+            return;
+        // Gone to another pane of this project, the typing is entered there and then; gone to another
+        // project, a dialog or another program, it stays in the box for the project's next step.
+        if (!m_enteringTyping && !commandUnderWay(editingCommandProcessor()) && keyboardStaysInProject())
+            doOnDirectVisualTextBoxCommandEnter();
+    });
 }
 
 void ProjectView::onDirectVisualTextBoxTextEvent(wxCommandEvent& event)

@@ -89,6 +89,9 @@ protected:
     }
     void TearDown() override
     {
+        // A project shown as the network asks whether to keep its layout: the journey keeps nothing.
+        setMessageBoxHandler(
+            [](wxString const&, wxString const&, long, wxWindow*) { return static_cast<int>(wxNO); });
         for (ProjectDocument* document : {m_t, m_u}) {
             if (document != nullptr && isOpen(document)) {
                 document->Modify(false);
