@@ -463,6 +463,20 @@ int32_t xml_import::durationUnitOfCode(long code)
     return code >= 0 && code <= 53 ? durationMap[code] : unit_days;
 }
 
+std::string xml_import::taskTextFieldName(int32_t fieldId)
+{
+    // Text1 to Text10 were numbered among the fields of the first versions, Text11 to Text30 in a row of
+    // their own.
+    static const int32_t firstTen[10] = {188743731, 188743734, 188743737, 188743740, 188743743,
+                                         188743746, 188743747, 188743748, 188743749, 188743750};
+    for (int field = 0; field < 10; ++field)
+        if (firstTen[field] == fieldId)
+            return "Text" + std::to_string(field + 1);
+    if (fieldId >= 188743997 && fieldId <= 188744016)
+        return "Text" + std::to_string(fieldId - 188743997 + 11);
+    return std::string();
+}
+
 int32_t xml_import::parseRateUnit(const std::string& text) const
 {
     switch (parseInt(text)) {

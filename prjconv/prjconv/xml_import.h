@@ -67,6 +67,9 @@ public:
     int32_t parseDurationUnit(const std::string& text) const;
     // The duration unit of a DurationFormat code: -1 for a code of no unit, days outside 0 to 53.
     static int32_t durationUnitOfCode(long code);
+    // The name of the task text field ("Text1" to "Text30") whose values an ExtendedAttribute of that field
+    // ID holds, for a file that does not define the field; empty for the ID of any other field.
+    static std::string taskTextFieldName(int32_t fieldId);
     int32_t parseRateUnit(const std::string& text) const;
     duration_t parseLinkLag(const std::string& text) const;
 

@@ -1,6 +1,7 @@
 #include "app/crashrecovery.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -112,6 +113,19 @@ bool heldOpenElsewhere(wxString const& document)
     return lock && !lockIsStale(*lock);
 }
 
+// Every copy the record names: those its program wrote, and those a start kept of them.
+std::vector<wxString> copiesNamedBy(crashrecord::Record const& record)
+{
+    std::vector<wxString> copies;
+    for (crashrecord::Copy const& line : record.copies) {
+        if (!line.copy.empty())
+            copies.push_back(wxString::FromUTF8(line.copy));
+    }
+    for (std::string const& kept : record.kept)
+        copies.push_back(wxString::FromUTF8(kept));
+    return copies;
+}
+
 std::time_t modificationTime(wxString const& path)
 {
     struct stat status {};
@@ -221,12 +235,8 @@ std::map<wxString, ProgramEnd> endsOfCopies(wxString const& crashFolder)
         if (!readRecord(path, record))
             continue;
         ProgramEnd const end = programEndOf(record);
-        for (crashrecord::Copy const& line : record.copies) {
-            if (!line.copy.empty())
-                ends[wxFileName(wxString::FromUTF8(line.copy)).GetFullName()] = end;
-        }
-        for (std::string const& kept : record.kept)
-            ends[wxFileName(wxString::FromUTF8(kept)).GetFullName()] = end;
+        for (wxString const& copy : copiesNamedBy(record))
+            ends[wxFileName(copy).GetFullName()] = end;
     }
     return ends;
 }
@@ -337,14 +347,56 @@ std::set<wxString> copiesRecordsStillName(wxString const& crashFolder)
         crashrecord::Record record;
         if (!readRecord(path, record) || (record.offered && !keptByRunningProgram(record)))
             continue;
-        for (crashrecord::Copy const& line : record.copies) {
-            if (!line.copy.empty())
-                copies.insert(wxString::FromUTF8(line.copy));
-        }
-        for (std::string const& kept : record.kept)
-            copies.insert(wxString::FromUTF8(kept));
+        for (wxString const& copy : copiesNamedBy(record))
+            copies.insert(copy);
     }
     return copies;
+}
+
+std::vector<wxString> offeredCopiesOf(wxString const& crashFolder, wxString const& autoSaveFolder,
+                                      wxString const& project)
+{
+    std::vector<wxString> copies;
+    for (wxString const& path : crashRecords(crashFolder)) {
+        crashrecord::Record record;
+        if (!readRecord(path, record) || !record.offered || keptByRunningProgram(record))
+            continue;
+        // Only a copy of the program's own in its folder: what a record names elsewhere is nobody's to
+        // remove.
+        for (wxString const& copy : copiesNamedBy(record)) {
+            if (copynames::projectOfCopy(wxFileName(copy).GetFullName()) == project &&
+                copyFound(copy, autoSaveFolder) == CopyFound::Regular &&
+                std::find(copies.begin(), copies.end(), copy) == copies.end())
+                copies.push_back(copy);
+        }
+    }
+    return copies;
+}
+
+std::size_t removeSpentRecords(wxString const& crashFolder)
+{
+    std::size_t removed = 0;
+    for (wxString const& path : crashRecords(crashFolder)) {
+        crashrecord::Record record;
+        if (!readRecord(path, record) || !record.offered || keptByRunningProgram(record))
+            continue;
+        std::vector<wxString> const copies = copiesNamedBy(record);
+        if (copies.empty() && programEndOf(record) == ProgramEnd::Crash)
+            continue;
+        bool const allGone = std::all_of(copies.begin(), copies.end(), [](wxString const& copy) {
+            struct stat status {};
+            return ::lstat(copy.fn_str(), &status) != 0 && errno == ENOENT;
+        });
+        if (!allGone)
+            continue;
+        if (::unlink(path.fn_str()) == 0) {
+            ++removed;
+            LOG(INFO) << "Removed the crash record " << path.utf8_string() << ": none of its copies is left";
+        } else {
+            LOG(WARNING) << "Could not remove the spent crash record " << path.utf8_string();
+        }
+    }
+    return removed;
 }
 
 void markCrashRecordsOffered(std::vector<wxString> const& records)

@@ -78,7 +78,8 @@ struct CrashFindings {
 CrashFindings emergencyCopiesOf(std::vector<wxString> const& records, wxString const& autoSaveFolder);
 
 // Whether the copies of a crash left projects they do not name: they ended without their count, or they
-// counted more projects they could not keep than they named. A running program's record names every project itself.
+// counted more projects they could not keep than they named. A running program's record names every project
+// itself.
 bool unnamedProjectsLost(crashrecord::Record const& record);
 
 // How the program that left the record ended: a running program's record is one of a program stopped
@@ -110,6 +111,17 @@ std::set<wxString> copiesRecordsStillName(wxString const& crashFolder);
 
 // Notes in each record that a start has offered it.
 void markCrashRecordsOffered(std::vector<wxString> const& records);
+
+// The copies of one project (by the name its copies go by, `copynames::autoSaveName`) that records a start
+// has offered name, and that the auto-save folder still holds as regular files: the user declined them, or
+// opened them and let them go. A record that no start has offered yet, or that a running program keeps, is
+// not asked.
+std::vector<wxString> offeredCopiesOf(wxString const& crashFolder, wxString const& autoSaveFolder,
+                                      wxString const& project);
+
+// Removes the records a start has offered that have nothing left to offer: every copy they name is gone. A
+// crash's record that named no copy stays: it tells the fault, for the reports. Answers how many went.
+std::size_t removeSpentRecords(wxString const& crashFolder);
 
 // The most copies (and lost projects) a message names; the rest are counted.
 constexpr std::size_t kListedCopies = 8;

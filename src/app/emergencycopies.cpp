@@ -3,10 +3,10 @@
 #include <string>
 
 #include <wx/docview.h>
-#include <wx/filename.h>
 
 #include "app/crashrecord.h"
 #include "document/copynames.h"
+#include "document/programfolders.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -42,8 +42,7 @@ void writeEmergencyCopies(wxDocManager* documents, wxString const& folder, int r
         noteInRecord(recordFd, crashrecord::copiesSummary("none, no auto-save folder", modified));
         return;
     }
-    if (!wxDirExists(folder))
-        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    makeFolders(folder);
     int written = 0;
     int failed = 0;
     for (wxObject* object : documents->GetDocumentsVector()) {

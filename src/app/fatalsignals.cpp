@@ -20,9 +20,8 @@
 #include <exception>
 #include <typeinfo>
 
-#include <boost/filesystem/operations.hpp>
-
 #include "app/crashrecord.h"
+#include "document/programfolders.h"
 #include "projectfile/projectcontainer.h"
 
 namespace {
@@ -276,8 +275,7 @@ char* copyText(std::string const& text)
 
 void installFatalSignalHandlers(FatalSignalConfig const& config)
 {
-    boost::system::error_code error;
-    boost::filesystem::create_directories(config.recordFolder, error);
+    makeFolders(wxString::FromUTF8(config.recordFolder));
     char stamp[32];
     std::time_t const now = std::time(nullptr);
     struct tm local {};

@@ -22,6 +22,7 @@
 #include "controls/displayfit.h"
 #include "exchangeoptions/impfile.h"
 #include "document/messagebox.h"
+#include "document/programfolders.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "layout/layout.h"
@@ -373,8 +374,7 @@ void MainQuorvalFrame::OnHelpAutoSaves(wxCommandEvent&)
         wxString::FromUTF8(wxGetApp().setting<std::string>("autosave.path").value_or(std::string()));
     if (folder.empty())
         return;
-    if (!wxFileName::DirExists(folder))
-        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    makeFolders(folder);
     // Without a file manager the desktop shows nothing: the user is told where the copies are instead.
     showFolderOrSayWhere(folder, _("The auto-saved copies are in\n\n%s"), _("Show Auto-Saves"), this);
 }

@@ -24,6 +24,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/tooltip.h>
@@ -48,6 +49,7 @@
 #include "document/copynames.h"
 #include "document/lockfile.h"
 #include "document/messagebox.h"
+#include "document/programfolders.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projecttemplate.h"
@@ -130,6 +132,46 @@ bool showRecoveredProject(wxDocManager* documents, wxString const& path)
     return false;
 }
 
+// Copies each file of the shipped samples into the folder, never over a file there; true when the samples
+// are there afterwards. A second program started at the same moment in a new home copies them too: a sample
+// that it copied first is kept as it is, and is no error. What fails is logged, never shown in the toolkit's
+// boxes, which would stand in front of the first start.
+bool copySamples(wxString const& shippedFolder, wxString const& samples)
+{
+    wxLogNull const quiet;
+    wxDir shipped(shippedFolder);
+    if (!shipped.IsOpened()) {
+        LOG(WARNING) << "No samples to copy in " << shippedFolder.utf8_string();
+        return false;
+    }
+    bool there = false;
+    wxString file;
+    for (bool more = shipped.GetFirst(&file, wxEmptyString, wxDIR_FILES); more;
+         more = shipped.GetNext(&file)) {
+        wxString const copy = samples + wxFILE_SEP_PATH + file;
+        if (wxCopyFile(shipped.GetNameWithSep() + file, copy, false) || wxFileExists(copy))
+            there = true;
+        else
+            LOG(WARNING) << "Could not copy the sample " << file.utf8_string() << " into "
+                         << samples.utf8_string();
+    }
+    return there;
+}
+
+// One project is opened from the command line, the first file named: what the user is told of the others.
+wxString notOpenedMessage(std::vector<wxString> const& files)
+{
+    wxString named;
+    for (wxString const& file : files)
+        named << (named.empty() ? "" : ", ") << '"' << file << '"';
+    return wxString::Format(wxPLURAL("Only one project is opened from the command line: %s was not opened. "
+                                     "File > Open opens it.",
+                                     "Only one project is opened from the command line: %s were not opened. "
+                                     "File > Open opens them.",
+                                     files.size()),
+                            named);
+}
+
 // The help book's window, which the controller makes when it is first shown, closes with Escape as the
 // dialogs it is opened from do.
 class HelpBook : public wxHtmlHelpController {
@@ -197,6 +239,10 @@ bool QuorvalApp::OnInit()
     // The record of this run follows the open projects, their unsaved changes and their newest copies.
     m_autoSaveTimer.setAfterRun([this] { keepRunningRecord(); });
     m_autoSaveTimer.setStillNamed([] { return copiesRecordsStillName(crashFolder()); });
+    // The copies the user declined at a start, and their records, go once the project's file outdates them.
+    m_autoSaveTimer.setDeclined(
+        [](wxString const& name) { return offeredCopiesOf(crashFolder(), autoSaveFolder(), name); },
+        [] { removeSpentRecords(crashFolder()); });
     Bind(wxEVT_IDLE, &QuorvalApp::onIdle, this);
     installManageDialogs();
     manage_help() = helpOpener();
@@ -208,10 +254,8 @@ bool QuorvalApp::OnInit()
 
     // The history file's folder may not exist yet in a new home; the configuration cannot create it.
     wxFileName const history = wxFileConfig::GetLocalFile(GetAppName(), wxCONFIG_USE_LOCAL_FILE);
-    if (!history.DirExists())
-        wxFileName::Mkdir(history.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    m_fileHistoryConfig = new wxFileConfig(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString,
-                                           wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto());
+    makeFolders(history.GetPath());
+    m_fileHistoryConfig = new RecentProjectsFile(history.GetFullPath());
     auto* const documents = new QuorvalDocManager;
     m_docManager = documents;
     if (!m_defaultSchedulesPath.empty() && wxDirExists(m_defaultSchedulesPath)) {
@@ -431,24 +475,16 @@ void QuorvalApp::initPaths()
     if (!wxDirExists(m_defaultSchedulesPath)) {
         LOG(INFO) << "User default schedules path does not exist. Creating.";
         wxString const samples = m_defaultSchedulesPath + wxFILE_SEP_PATH + "Samples";
-        wxFileName::Mkdir(samples, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        makeFolders(samples);
         LOG(INFO) << "Copying Samples into user default schedules path";
-        wxDir shipped(m_installationPath + "Resources/samples");
-        wxString file;
-        if (shipped.IsOpened()) {
-            for (bool more = shipped.GetFirst(&file, wxEmptyString, wxDIR_FILES); more; more = shipped.GetNext(&file))
-                m_samplesCopied = wxCopyFile(shipped.GetNameWithSep() + file, samples + wxFILE_SEP_PATH + file, false) ||
-                                  m_samplesCopied;
-        } else {
-            LOG(WARNING) << "No samples to copy in " << shipped.GetName().utf8_string();
-        }
+        m_samplesCopied = copySamples(m_installationPath + "Resources/samples", samples);
     }
     LOG(INFO) << "Using '" << m_installationPath.utf8_string() << "' as application installation path";
 
     wxString const data = userDataDir();
     if (!wxDirExists(data)) {
         LOG(INFO) << "User data directory ('" << data.utf8_string() << "') does not exist. Creating.";
-        wxFileName::Mkdir(data, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        makeFolders(data);
     }
 }
 
@@ -529,6 +565,12 @@ void QuorvalApp::finishStartUp()
     case StartSequence::Closing::CommandLineProject:
         if (!showRecoveredProject(m_docManager, argv[1]))
             m_docManager->CreateDocument(argv[1], wxDOC_SILENT);
+        if (argc > 2) {
+            std::vector<wxString> others;
+            for (int n = 2; n < argc; ++n)
+                others.push_back(argv[n]);
+            showMessageBox(notOpenedMessage(others), _("Not Opened"), wxOK | wxICON_INFORMATION, m_mainFrame);
+        }
         break;
     case StartSequence::Closing::Dashboard:
         showDashboard(true);

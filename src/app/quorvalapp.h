@@ -118,6 +118,7 @@ public:
     std::function<void(int)> helpOpener();
     void unsavedChangesDiscarded(wxDocument& document) override { m_autoSaveTimer.discardCopies(&document); }
     void documentClosed(wxDocument& document) override { m_autoSaveTimer.documentClosed(&document); }
+    void documentSaved(wxDocument& document) override { m_autoSaveTimer.documentSaved(&document); }
     wxString schedulesFolder() const override { return m_defaultSchedulesPath; }
     wxToolBar* createProjectToolbar(wxFrame* frame) override;
     wxStatusBar* createProjectStatusBar(wxWindow* parent, wxWindowID id, long style, wxString const& name) override;

@@ -4,13 +4,17 @@
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
+#include <glog/logging.h>
+#include <wx/app.h>
 #include <wx/confbase.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/mstream.h>
 
 #include "document/messagebox.h"
 #include "document/projectfileaccess.h"
+#include "projectfile/projectcontainer.h"
 
 RecentProjects::RecentProjects()
 {
@@ -121,6 +125,49 @@ void RecentProjects::keep()
     m_config->Flush();
 }
 
+namespace {
+
+// The configuration's whole text, as its file holds it.
+std::string textOf(wxFileConfig& config)
+{
+    wxMemoryOutputStream out;
+    config.Save(out, wxConvUTF8);
+    std::string bytes(out.GetLength(), '\0');
+    if (!bytes.empty())
+        out.CopyTo(&bytes[0], bytes.size());
+    return bytes;
+}
+
+} // namespace
+
+RecentProjectsFile::RecentProjectsFile(wxString const& path)
+    : wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                   wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE, wxConvAuto()),
+      m_path(path)
+{
+    // What the file holds now is not written again; the toolkit's own write at the end is left to this one.
+    m_written = textOf(*this);
+    DisableAutoSave();
+}
+
+RecentProjectsFile::~RecentProjectsFile()
+{
+    Flush();
+}
+
+bool RecentProjectsFile::Flush(bool)
+{
+    std::string const bytes = textOf(*this);
+    if (bytes == m_written)
+        return true;
+    if (!projectfile::replaceWithOwnFile(std::string(m_path.fn_str()), bytes)) {
+        LOG(ERROR) << "Could not write the list of recent projects to " << m_path.utf8_string();
+        return false;
+    }
+    m_written = bytes;
+    return true;
+}
+
 QuorvalDocManager::QuorvalDocManager() : wxDocManager(0, false)
 {
     // Here, not in the toolkit's constructor, so that the list above is the one created.
@@ -146,14 +193,29 @@ wxDocTemplate* QuorvalDocManager::SelectDocumentPath(wxDocTemplate** templates, 
     if (chosen.empty())
         return nullptr;
     SetLastDirectory(wxPathOnly(chosen));
+    wxDocTemplate* const found = projectTemplateOf(chosen);
+    if (found != nullptr)
+        path = chosen;
+    return found;
+}
+
+wxDocument* QuorvalDocManager::CreateDocument(wxString const& path, long flags)
+{
+    if ((flags & wxDOC_SILENT) != 0 && (flags & wxDOC_NEW) == 0 && !path.empty() &&
+        projectTemplateOf(path) == nullptr)
+        return nullptr;
+    return wxDocManager::CreateDocument(path, flags);
+}
+
+wxDocTemplate* QuorvalDocManager::projectTemplateOf(wxString const& path)
+{
     // A file that is gone by now, or cannot be read, is the open's to explain.
-    wxDocTemplate* const found = FindTemplateForPath(chosen);
+    wxDocTemplate* const found = FindTemplateForPath(path);
     if (found == nullptr) {
         // Said what it is: a file of another program's says which import reads it.
-        showMessageBox(projectaccess::notAProjectMessage(chosen, projectaccess::fileStart(chosen)),
-                       _("Open Error"), wxOK | wxICON_EXCLAMATION, nullptr);
-        return nullptr;
+        showMessageBox(projectaccess::notAProjectMessage(path, projectaccess::fileStart(path)),
+                       _("Open Error"), wxOK | wxICON_EXCLAMATION,
+                       wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
     }
-    path = chosen;
     return found;
 }

@@ -8,9 +8,11 @@
 // The copies the program keeps in its own folders (auto-save and crash copies) are no projects of the
 // user's: they never enter the list, and a list that holds one from an older release loses it when read.
 
+#include <string>
 #include <vector>
 
 #include <wx/docview.h>
+#include <wx/fileconf.h>
 #include <wx/filehistory.h>
 
 class wxConfigBase;
@@ -45,6 +47,24 @@ private:
     int m_changing = 0;
 };
 
+// The list's configuration file. Each program writes it whole as a new file renamed over the name, so that
+// the name always holds a complete list: two programs that write it at the same moment (two started at once
+// in a new home, each filling the empty list with the samples) each put a whole list there, where the
+// toolkit's own write removes the file before it renames its new one and fails, in its own error box, when
+// the other program removed it just before. A write that would put the same text there again writes nothing.
+class RecentProjectsFile : public wxFileConfig {
+public:
+    explicit RecentProjectsFile(wxString const& path);
+    ~RecentProjectsFile() override;
+
+    bool Flush(bool currentOnly = false) override;
+
+private:
+    wxString m_path;
+    // The text the file held when read, or was last given.
+    std::string m_written;
+};
+
 // The document manager whose file history is the list of recent projects above.
 class QuorvalDocManager : public wxDocManager {
 public:
@@ -56,7 +76,16 @@ public:
     // the extension is found; a chosen file that holds no project is said to be none.
     wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int count, wxString& path, long flags,
                                       bool save = false) override;
+    // A file opened without the chooser (the command line, the dashboard, the recent list) that holds no
+    // project and is not named as one is said to be none in the same words, over the main window, instead
+    // of the toolkit's note that it knows no format of the file.
+    wxDocument* CreateDocument(wxString const& path, long flags = 0) override;
 
 protected:
     wxFileHistory* OnCreateFileHistory() override { return new RecentProjects; }
+
+private:
+    // The project template for the file; null, with the user told what the file is, for one that holds
+    // no project.
+    wxDocTemplate* projectTemplateOf(wxString const& path);
 };

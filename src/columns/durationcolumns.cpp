@@ -75,9 +75,14 @@ CellData combinedDuration(std::vector<Activity const*> const& activities,
 
 CellData spanCell(BaseSpan const& span)
 {
+    static char const* const kUnitWords[] = {"s", "min", "h", "", "w", "mo", "y"};
+    static_assert(schedule::Seconds == 0 && schedule::Days == 3 && schedule::Years == 6,
+                  "unit words by unit");
     // std::to_string never groups digits, whatever the user's locale.
-    return CellData(wxString::FromAscii(std::to_string(span.count).c_str()), CellValue(span), false, false,
-                    HAlign::Right);
+    std::string text = std::to_string(span.count);
+    if (schedule::isValidBaseUnit(span.unit) && span.unit != schedule::Days)
+        text += std::string(" ") + kUnitWords[span.unit];
+    return CellData(wxString::FromAscii(text.c_str()), CellValue(span), false, false, HAlign::Right);
 }
 
 boost::optional<BaseSpan> spanDifference(BaseSpan const& a, BaseSpan const& b)

@@ -13,7 +13,8 @@
 
 // ---- Shared by the span and progress columns
 
-// A count cell: the signed count alone, no unit word, right-aligned, with the span as its value.
+// A count cell, right-aligned, with the span as its value: the signed count of days alone, and a count of
+// another unit with the unit's short word ("36 h"), so that hours beside days do not read as days.
 CellData spanCell(schedule::BaseSpan const& span);
 
 // The difference a - b in a's unit. Counts of different units cannot be subtracted (5 hours less 3 days is

@@ -1,6 +1,7 @@
 #include "document/autosave.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "document/copynames.h"
 #include "document/documentview.h"
 #include "document/messagebox.h"
+#include "document/programfolders.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -91,13 +93,27 @@ std::set<wxString> filesOpenBut(wxDocManager* manager, wxDocument const* leaving
     return files;
 }
 
-// When a regular file was last written; none when it is no regular file.
-std::optional<std::time_t> writtenAt(wxString const& path)
+// When a regular file was last written, to the nanosecond: the file of the name itself, or with
+// `followLink` the file a link at the name leads to, as an open reads it; none when it is no regular file.
+std::optional<timespec> lastWritten(wxString const& path, bool followLink = false)
 {
     struct stat status {};
-    if (::lstat(path.utf8_string().c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    std::string const name = path.utf8_string();
+    int const found = followLink ? ::stat(name.c_str(), &status) : ::lstat(name.c_str(), &status);
+    if (found != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return status.st_mtime;
+    return status.st_mtim;
+}
+
+std::optional<std::time_t> writtenAt(wxString const& path)
+{
+    std::optional<timespec> const written = lastWritten(path);
+    return written ? std::optional<std::time_t>(written->tv_sec) : std::nullopt;
+}
+
+bool writtenEarlier(timespec const& one, timespec const& other)
+{
+    return one.tv_sec != other.tv_sec ? one.tv_sec < other.tv_sec : one.tv_nsec < other.tv_nsec;
 }
 
 } // namespace
@@ -165,9 +181,9 @@ void AutoSaveTimer::saveOpenProjects()
     }
     if (!wxDirExists(folder)) {
         LOG(INFO) << "autosave directory does not exist. Creating.";
-        // Reported in the log; the toolkit's own error box would interrupt the user for a background task.
-        wxLogNull const quiet;
-        if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
+        // Reported in the log, never in the toolkit's box, which would interrupt the user for a background
+        // task.
+        if (!makeFolders(folder)) {
             LOG(ERROR) << "Could not create autosave directory.";
             if (anyModified)
                 tellFailure(
@@ -353,10 +369,44 @@ void AutoSaveTimer::discardCopies(wxDocument const* document)
     releaseRecoveredCopy(document);
 }
 
+void AutoSaveTimer::releaseDeclinedCopies(wxDocument const* document)
+{
+    auto const* const project = dynamic_cast<ProjectDocument const*>(document);
+    if (project == nullptr || !m_declined || !project->isOpen() || project->IsModified() ||
+        !project->GetDocumentSaved() || project->isRecovered())
+        return;
+    std::optional<timespec> const file = lastWritten(project->GetFilename(), true);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // A file dated after this clock's now (written on a machine whose clock is ahead, or touched by a sync
+    // client) tells nothing of which copies hold work older than its own.
+    if (!file || writtenEarlier(now, *file)) {
+        LOG(INFO) << "Keeping the declined copies of '" << project->GetFilename().utf8_string()
+                  << "': its file's date tells nothing of them";
+        return;
+    }
+    std::vector<wxString> outdated;
+    for (wxString const& copy : m_declined(copynames::autoSaveName(*project))) {
+        std::optional<timespec> const written = lastWritten(copy);
+        if (written && writtenEarlier(*written, *file))
+            outdated.push_back(copy);
+    }
+    removeCopies(outdated, nullptr, "declined at a start: its project's file is newer");
+    if (m_afterRelease)
+        m_afterRelease();
+}
+
 void AutoSaveTimer::documentClosed(wxDocument const* document)
 {
-    if (!document->IsModified())
-        discardCopies(document);
+    if (document->IsModified())
+        return;
+    discardCopies(document);
+    releaseDeclinedCopies(document);
+}
+
+void AutoSaveTimer::documentSaved(wxDocument const* document)
+{
+    releaseDeclinedCopies(document);
 }
 
 void AutoSaveTimer::followDocuments()

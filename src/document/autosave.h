@@ -8,9 +8,12 @@
 // states of the work. What the program keeps is what may still be needed: a project whose changes the user
 // lets go (No to the question on closing), or whose work is in its file when it closes, takes its copies
 // along; a recovered project whose work is saved, or let go, takes the older copies the ended program wrote
-// of it along, and once saved the copy it was opened from too. No copy that a running program's record, or
-// a record the next start is to offer, names is ever removed. The copies' names, their numbers and how each
-// is written come from copynames.h.
+// of it along, and once saved the copy it was opened from too. The copies a start offered that the user did
+// not take up go once the project's file is newer than they are, at a save of the project or its clean
+// close: their work was saved since, or let go for a newer file; a declined copy newer than the file holds
+// work no file has, and stays. No copy that a running program's record, or a record the next start is to
+// offer, names is ever removed. The copies' names, their numbers and how each is written come from
+// copynames.h.
 
 #include <functional>
 #include <set>
@@ -39,6 +42,15 @@ public:
     // The copies that the records of running programs (this one among them), and the records of ended
     // programs that no start has offered yet, name: no pruning removes them.
     void setStillNamed(std::function<std::set<wxString>()> named) { m_named = std::move(named); }
+    // The copies of a project (by the name its copies go by) that a start offered and the user did not take
+    // up, as the records of the ends say; and what follows each time such copies may have gone (the records
+    // that name none left go too).
+    void setDeclined(std::function<std::vector<wxString>(wxString const& name)> declined,
+                     std::function<void()> afterRelease)
+    {
+        m_declined = std::move(declined);
+        m_afterRelease = std::move(afterRelease);
+    }
 
     // The newest copy this program wrote of each open document.
     copynames::DocumentCopies const& copies() const { return m_copies; }
@@ -47,8 +59,11 @@ public:
     // so does every copy of another open document.
     void discardCopies(wxDocument const* document);
     // The document closes: when its work is in its file or was let go (it is not modified), its copies are
-    // needed no more and go as discarded ones do; a document that closes with unsaved work keeps them.
+    // needed no more and go as discarded ones do, and so do the declined copies older than its file; a
+    // document that closes with unsaved work keeps them.
     void documentClosed(wxDocument const* document);
+    // The document's work was written to its file: the declined copies older than the file go.
+    void documentSaved(wxDocument const* document);
     // After the open documents changed: a recovered project whose work is now saved takes the copy it was
     // opened from along, and the older copies the ended program wrote of it; a project saved under another
     // name takes the copies along that were written under the name it had.
@@ -61,6 +76,10 @@ private:
     // Once a recovered document's work is saved or let go, the copies of the same project that the ended
     // program wrote up to the copy it was opened from go; once it is saved, that copy too.
     void releaseRecoveredCopy(wxDocument const* document);
+    // The copies a start offered of the project the document holds, and the user did not take up, go when
+    // they are older than the project's file; none while the document holds unsaved work, or is no project
+    // open from its own file.
+    void releaseDeclinedCopies(wxDocument const* document);
     // Removes the copies, but none that an open document other than `leaving` has open as its file or that a
     // record still names.
     void removeCopies(std::vector<wxString> const& copies, wxDocument const* leaving, char const* why);
@@ -68,6 +87,8 @@ private:
     ApplicationShell* m_shell;
     std::function<void()> m_afterRun;
     std::function<std::set<wxString>()> m_named;
+    std::function<std::vector<wxString>(wxString const& name)> m_declined;
+    std::function<void()> m_afterRelease;
     copynames::DocumentCopies m_copies;
     bool m_failureTold = false;
 };

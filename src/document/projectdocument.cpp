@@ -638,6 +638,8 @@ void ProjectDocument::finishSave(wxString const& path)
     SetFilename(path, false);
     SetDocumentSaved(true);
     m_file.noteState();
+    if (ApplicationShell* const shell = applicationShell())
+        shell->documentSaved(*this);
 }
 
 bool ProjectDocument::confirmOverwriteOfChangedFile(wxString const& path)

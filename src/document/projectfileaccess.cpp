@@ -91,6 +91,20 @@ bool looksLikeTable(std::string const& text)
     return false;
 }
 
+// An MPX file's first record: "MPX" and the character that separates its fields, a comma, or a semicolon
+// where the program that wrote it uses the decimal comma.
+bool startsLikeMpx(std::string const& text)
+{
+    if (text.size() < 4 || text.compare(0, 3, "MPX") != 0)
+        return false;
+    // Any mark of ASCII but the quote, which encloses a field's text; never a letter, a digit or a blank.
+    char const separator = text[3];
+    bool const letterOrDigit = (separator >= '0' && separator <= '9') ||
+                               (separator >= 'A' && separator <= 'Z') ||
+                               (separator >= 'a' && separator <= 'z');
+    return separator > ' ' && separator < '\x7f' && !letterOrDigit && separator != '"';
+}
+
 } // namespace
 
 wxString notAFileReason(struct stat const& status)
@@ -171,7 +185,7 @@ wxString notAProjectMessage(wxString const& path, std::string const& start)
         body.find("schemas.microsoft.com/project") != std::string::npos) {
         kind = _("a Microsoft Project XML file");
         import = _("Microsoft Project XML");
-    } else if (body.rfind("MPX,", 0) == 0) {
+    } else if (startsLikeMpx(body)) {
         kind = _("an MPX file");
         import = _("MPX");
     } else if (body.rfind("ERMHDR", 0) == 0) {

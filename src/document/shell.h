@@ -65,6 +65,8 @@ public:
     virtual void unsavedChangesDiscarded(wxDocument& document) { (void)document; }
     // The document closes: the copies the shell kept of work that is now in its file, or let go, go too.
     virtual void documentClosed(wxDocument& document) { (void)document; }
+    // The document's work was written to its file: the copies the shell kept that the file outdates go.
+    virtual void documentSaved(wxDocument& document) { (void)document; }
 
     // A project view's frame and its decorations.
     virtual wxFrame* createChildFrame(wxDocument* document, wxView* view) = 0;

@@ -200,6 +200,10 @@ public:
     // Why the constraint's date, whole as typed, cannot be scheduled from (the calendar cannot place the
     // activity's work there); empty when it can.
     wxString constraintDateProblem() const;
+    // Why the duration typed into the field (Original or Remaining Duration), though it reads, cannot be
+    // scheduled: the calendar cannot count that much work from the activity's start; empty when it can, when
+    // the text does not read, and for the duration as loaded.
+    wxString durationProblem(wxTextCtrl const* field) const;
     bool calendarValid() const;
     bool costAccountValid() const;
     bool costValid() const;
@@ -263,6 +267,9 @@ public:
 
     // ---- Refresh (editactivityrefresh.cpp)
     void updateControlVisibility();
+    // Takes the size its fields need now as the pane's least size: the toolkit measures a field again, and
+    // higher, once its window is on the screen. True when that size changed.
+    bool fitToFields();
     void updateControlStates();
     void updateControls();
     void updatePercentCompleteControl();

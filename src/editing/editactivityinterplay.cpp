@@ -476,7 +476,10 @@ wxTextCtrl* EditActivity::tellRefusal()
                                  : wxString::Format(_("The ID %s is taken by another activity."), typed);
             break;
         case Kind::Duration:
-            text = duration_refusal_text(typed, label);
+            if (wxString const problem = durationProblem(rule.field); !problem.empty())
+                text = wxString::Format(_("\"%s\" in %s cannot be scheduled: %s."), typed, label, problem);
+            else
+                text = duration_refusal_text(typed, label);
             break;
         case Kind::Percent:
             text = wxString::Format(

@@ -102,7 +102,16 @@ void EditActivity::updateControlVisibility()
                              static_cast<wxWindow*>(m_billed), static_cast<wxWindow*>(m_billedCalculated)})
         showIn(window, true);
     Layout();
-    SetSizeHints(m_topSizer->GetMinSize());
+    fitToFields();
+}
+
+bool EditActivity::fitToFields()
+{
+    wxSize const needed = m_topSizer->GetMinSize();
+    if (GetMinSize() == needed)
+        return false;
+    SetSizeHints(needed);
+    return true;
 }
 
 // ---- Enabling

@@ -335,9 +335,23 @@ bool EditActivity::idValid() const
     return schedule == nullptr || !schedule->hasActivity(id);
 }
 
+wxString EditActivity::durationProblem(wxTextCtrl const* field) const
+{
+    // The loaded duration is the schedule's already; only a duration the user types is asked about.
+    std::int64_t count = 0;
+    if (!field->IsModified() || !read_duration_text(field->GetValue(), count) || !is_duration_count(count))
+        return wxString();
+    std::shared_ptr<schedule::Calendar> const calendar = dateCalendar();
+    if (!calendar)
+        return wxString();
+    pt::ptime const start = startValid() ? getCurrentStart() : m_activity.getCurrentStart();
+    return wxString::FromUTF8(work_span_problem(
+        *calendar, start, schedule::BaseSpan(static_cast<std::int32_t>(count), m_activity.getBaseUnit())));
+}
+
 bool EditActivity::originalDurationValid() const
 {
-    return durationValid(m_originalDuration);
+    return durationValid(m_originalDuration) && durationProblem(m_originalDuration).empty();
 }
 
 bool EditActivity::startValid() const
@@ -363,7 +377,7 @@ bool EditActivity::percentCompleteValid() const
 
 bool EditActivity::remainingDurationValid() const
 {
-    return durationValid(m_remainingDuration);
+    return durationValid(m_remainingDuration) && durationProblem(m_remainingDuration).empty();
 }
 
 bool EditActivity::typeValid() const

@@ -13,6 +13,7 @@
 
 #include "document/projectmanager.h"
 #include "exchange/calendarhours.h"
+#include "exchange/elapsedtime.h"
 #include "exchange/import_csv.h"
 #include "exchange/mppvalues.h"
 #include "layout/layout.h"
@@ -45,13 +46,15 @@ std::string lower(std::string const& utf8)
     return wxString::FromUTF8(utf8).Lower().utf8_string();
 }
 
-// A number and the unit after it, as "5d", "+2.5 days", "-3" or "1 week" write them.
-struct Length {
+// A number and the unit after it, as "5d", "+2.5 days", "-3" or "1 week" write them; "3ed" and "36eh" are
+// elapsed days and hours.
+struct WrittenLength {
     double value = 0.0;
     std::string unit;
+    bool elapsed = false;
 };
 
-Length parseLength(std::string const& text)
+WrittenLength parseLength(std::string const& text)
 {
     static boost::regex const pattern("([-+]?\\d+\\.?\\d*)\\s*(\\w*)");
     boost::smatch match;
@@ -62,14 +65,15 @@ Length parseLength(std::string const& text)
         number.erase(0, 1);
     if (!number.empty() && number.back() == '.')
         number.pop_back();
-    Length length;
+    WrittenLength length;
     auto const result = std::from_chars(number.data(), number.data() + number.size(), length.value);
     if (result.ec != std::errc() || result.ptr != number.data() + number.size())
         fail("Invalid duration format, unable to parse");
     length.unit = lower(match[2].str());
-    // An "e" in front marks elapsed time, which counts as working time here.
+    // An "e" in front marks elapsed time.
     if (!length.unit.empty() && length.unit[0] == 'e') {
         length.unit.erase(0, 1);
+        length.elapsed = true;
         if (length.unit.empty())
             fail("Invalid duration unit");
     }
@@ -101,6 +105,40 @@ LengthKind kindOf(std::string const& unit)
         break;
     }
     fail("Invalid duration unit");
+}
+
+// The seconds of the clock one of the unit stands for.
+double clockSeconds(LengthKind kind)
+{
+    switch (kind) {
+    case LengthKind::Seconds:
+        return 1;
+    case LengthKind::Minutes:
+        return 60;
+    case LengthKind::Hours:
+        return 3600;
+    case LengthKind::Days:
+        return 86400;
+    case LengthKind::Weeks:
+        return 7 * 86400;
+    case LengthKind::Months:
+        return 30 * 86400;
+    case LengthKind::Years:
+        break;
+    }
+    return 365 * 86400;
+}
+
+// A length of elapsed time: the clock's seconds, as whole days where they make them.
+schedule::BaseSpan elapsedLength(WrittenLength const& length, LengthKind kind)
+{
+    double const seconds = std::round(length.value * clockSeconds(kind));
+    if (!(std::fabs(seconds) <= 1e15))
+        fail("Invalid duration format, unable to parse");
+    schedule::BaseSpan const span = qvlexch::elapsedSpan(static_cast<std::int64_t>(seconds));
+    if (static_cast<double>(qvlexch::workingSeconds(span, qvlexch::clockTime())) != seconds)
+        fail("Invalid duration format, unable to parse");
+    return span;
 }
 
 schedule::BaseSpan wholeSpan(double value, schedule::BaseUnit unit)
@@ -179,10 +217,12 @@ std::int64_t CsvImportEngine::workingDaySeconds() const
     return m_measuredDay;
 }
 
-schedule::BaseSpan CsvImportEngine::parseDuration(std::string const& text) const
+CsvImportEngine::Length CsvImportEngine::readDuration(std::string const& text) const
 {
-    Length const length = parseLength(text);
+    WrittenLength const length = parseLength(text);
     LengthKind const kind = kindOf(length.unit);
+    if (length.elapsed)
+        return {elapsedLength(length, kind), true};
     double days = length.value;
     switch (kind) {
     case LengthKind::Days:
@@ -208,7 +248,7 @@ schedule::BaseSpan CsvImportEngine::parseDuration(std::string const& text) const
         if (count > std::numeric_limits<std::int32_t>::max() ||
             count < -std::numeric_limits<std::int32_t>::max())
             fail("Invalid duration format, unable to parse");
-        return schedule::BaseSpan(static_cast<std::int32_t>(count), unit);
+        return {schedule::BaseSpan(static_cast<std::int32_t>(count), unit)};
     }
     case LengthKind::Weeks:
         days = length.value * m_csvOptions->workdaysPerWeek;
@@ -220,23 +260,26 @@ schedule::BaseSpan CsvImportEngine::parseDuration(std::string const& text) const
         days = length.value * m_csvOptions->workdaysPerYear;
         break;
     }
-    return wholeSpan(days, schedule::Days);
+    return {wholeSpan(days, schedule::Days)};
 }
 
-schedule::BaseSpan CsvImportEngine::parseLag(std::string const& text) const
+CsvImportEngine::Length CsvImportEngine::readLag(std::string const& text) const
 {
-    Length const length = parseLength(text);
-    switch (kindOf(length.unit)) {
+    WrittenLength const length = parseLength(text);
+    LengthKind const kind = kindOf(length.unit);
+    if (length.elapsed)
+        return {elapsedLength(length, kind), true};
+    switch (kind) {
     case LengthKind::Hours:
         if (length.value == std::floor(length.value))
-            return wholeSpan(length.value, schedule::Hours);
-        return wholeSpan(length.value * 60, schedule::Minutes);
+            return {wholeSpan(length.value, schedule::Hours)};
+        return {wholeSpan(length.value * 60, schedule::Minutes)};
     case LengthKind::Minutes:
-        return wholeSpan(length.value, schedule::Minutes);
+        return {wholeSpan(length.value, schedule::Minutes)};
     case LengthKind::Seconds:
-        return wholeSpan(length.value, schedule::Seconds);
+        return {wholeSpan(length.value, schedule::Seconds)};
     default:
-        return parseDuration(text);
+        return readDuration(text);
     }
 }
 

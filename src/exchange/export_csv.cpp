@@ -1,7 +1,9 @@
 #include "exchange/export_csv.h"
 
+#include <cstdint>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <glog/logging.h>
@@ -10,6 +12,7 @@
 #include "exchange/activityorder.h"
 #include "exchange/csvrelationships.h"
 #include "exchange/csvtext.h"
+#include "exchange/elapsedtime.h"
 #include "exchange/exportfile.h"
 #include "exchange/singledate.h"
 #include "exchangeoptions/exchangeui.h"
@@ -98,6 +101,16 @@ std::string csvSpan(schedule::BaseSpan const& span)
     return std::to_string(span.count) + suffix;
 }
 
+std::string elapsedCsvSpan(schedule::BaseSpan const& span)
+{
+    std::int64_t const seconds = qvlexch::workingSeconds(span, qvlexch::clockTime());
+    for (auto const& [unit, suffix] :
+         {std::pair<std::int64_t, char const*>{86400, "ed"}, {3600, "eh"}, {60, "emin"}})
+        if (seconds % unit == 0)
+            return std::to_string(seconds / unit) + suffix;
+    return std::to_string(seconds) + "es";
+}
+
 CsvExportEngine::CsvExportEngine(ProjectManager const* manager, std::shared_ptr<ExportOptions> options)
     : ExportEngine(manager, options), m_csvOptions(checkedCsvOptions(options))
 {
@@ -154,9 +167,11 @@ void CsvExportEngine::writeLines(std::ostream& out, ActivityManager const& manag
         line += ',';
         line += qvlexch::csvTextField(csvUtf8(activity->getDescription()));
         line += ',';
-        line += csvSpan(activity->getOriginalDuration());
+        // A task of elapsed time goes out as such, so that it comes back on the calendar of the clock.
+        auto const span = qvlexch::runsOnElapsedCalendar(manager, *activity) ? elapsedCsvSpan : csvSpan;
+        line += span(activity->getOriginalDuration());
         line += ',';
-        line += csvSpan(activity->getRemainingDuration());
+        line += span(activity->getRemainingDuration());
         line += ',';
         std::ostringstream percent;
         percent << activity->getAtCompletionPercentComplete();

@@ -39,5 +39,8 @@ private:
 
 // A length or lag with the letter of its unit ("5d", "12h", "-1d", "30min"), which the CSV import reads back.
 std::string csvSpan(schedule::BaseSpan const& span);
+// A length of elapsed time in the clock's days where it makes whole days, in its hours, minutes or seconds
+// otherwise, with the "e" of elapsed time ("3ed", "36eh"), which the CSV import reads back as elapsed time.
+std::string elapsedCsvSpan(schedule::BaseSpan const& span);
 
 } // namespace qvlexp

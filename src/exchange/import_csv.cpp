@@ -10,15 +10,18 @@
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/optional.hpp>
 #include <glog/logging.h>
+#include <wx/arrstr.h>
 #include <wx/filename.h>
 
 #include "document/projectmanager.h"
 #include "exchange/csvrelationships.h"
 #include "exchange/csvtext.h"
+#include "exchange/elapsedtime.h"
 #include "exchange/textcheck.h"
 #include "exchangeoptions/exchangeui.h"
 #include "exchangeoptions/exportproblems.h"
 #include "exchangeoptions/importnotices.h"
+#include "exchangeoptions/noticename.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/clock.h"
@@ -35,6 +38,9 @@ namespace {
 
 char const* const kWrongCsvOptions = "Import failure: Could not get the import options";
 char const* const kCannotOpen = "Import failure: Could not open the specified file for reading";
+char const* const kFinishesMoved =
+    "Finishes the file gives otherwise than the duration ends on the activity's "
+    "calendar (the file names no calendar), moved to where the duration ends";
 
 // The columns the dialog offers, with their names.
 struct NamedColumn {
@@ -193,8 +199,7 @@ std::shared_ptr<CsvImportDialog> setCsvImportDialog(std::shared_ptr<CsvImportDia
 }
 
 CsvImportEngine::CsvImportEngine(ProjectManager* manager, std::shared_ptr<ImportOptions> options)
-    : ImportEngine(manager, options), m_csvOptions(checkedCsvOptions(options)),
-      m_earliestStart(pt::ptime(schedule::today()))
+    : ImportEngine(manager, options), m_csvOptions(checkedCsvOptions(options))
 {
     if (!m_csvOptions) {
         LOG(ERROR) << "CSV Import failure: Could not get the import options";
@@ -278,7 +283,17 @@ std::string const* CsvImportEngine::field(ParsedLine const& line, csv_column col
     return &found->second;
 }
 
-std::unique_ptr<Activity> CsvImportEngine::makeActivity(ParsedLine const& line)
+namespace {
+
+// A day as the notices show it, as the file writes it.
+std::string noticeDay(gr::date const& day)
+{
+    return gr::to_iso_extended_string(day);
+}
+
+} // namespace
+
+CsvImportEngine::Row CsvImportEngine::makeActivity(ParsedLine const& line)
 {
     Storepoint& sp = *m_manager->getActiveLayout()->SP();
     ActivityManager& manager = *sp.activityManager();
@@ -287,25 +302,32 @@ std::unique_ptr<Activity> CsvImportEngine::makeActivity(ParsedLine const& line)
     // Durations of part of a day keep their hours: the activity then counts in hours (or finer) too.
     std::string const* const durationText = field(line, CSV_ORIGINAL_DURATION);
     std::string const* const remainingText = field(line, CSV_REMAINING_DURATION);
-    boost::optional<schedule::BaseSpan> const duration =
-        durationText ? boost::make_optional(parseDuration(*durationText)) : boost::none;
-    boost::optional<schedule::BaseSpan> const remaining =
-        remainingText ? boost::make_optional(parseDuration(*remainingText)) : boost::none;
+    boost::optional<Length> const duration =
+        durationText ? boost::make_optional(readDuration(*durationText)) : boost::none;
+    boost::optional<Length> const remaining =
+        remainingText ? boost::make_optional(readDuration(*remainingText)) : boost::none;
     schedule::BaseUnit unit = m_manager->baseUnit();
-    for (auto const& span : {duration, remaining})
-        if (span && span->count != 0 && span->unit < unit)
-            unit = span->unit;
-    auto built = std::make_unique<Activity>(id, unit);
-    Activity& activity = *built;
-    CalendarActivity dated(&activity, manager.getDefaultCalendar());
-    dated.setCurrentStart(pt::ptime(schedule::today()), DurationLocked);
+    bool elapsed = false;
+    for (auto const& length : {duration, remaining})
+        if (length && length->span.count != 0) {
+            unit = std::min(unit, length->span.unit);
+            elapsed = elapsed || length->elapsed;
+        }
+    Row row;
+    row.activity = std::make_unique<Activity>(id, unit);
+    Activity& activity = *row.activity;
     if (std::string const* type = field(line, CSV_MILESTONE))
         activity.setType(parseMilestone(*type));
-    else if (duration && duration->count == 0 && (!remaining || remaining->count == 0))
+    else if (duration && duration->span.count == 0 && (!remaining || remaining->span.count == 0))
         // A task of no length would end the instant it starts, which its finish day shows as the day before
         // its start: a row of no duration that says no kind is a milestone, dated by its finish where it has
         // one, as the other formats read such a row.
         activity.setType(field(line, CSV_FINISH_DATE) ? Activity::FinishMilestone : Activity::StartMilestone);
+    // A task of elapsed time works on the calendar that runs around the clock, as its length does.
+    if (elapsed && activity.getType() == Activity::Task)
+        row.calendar = qvlexch::elapsedCalendarOf(manager);
+    CalendarActivity dated(&activity, row.calendar ? row.calendar : manager.getDefaultCalendar());
+    dated.setCurrentStart(pt::ptime(schedule::today()), DurationLocked);
     if (std::string const* description = field(line, CSV_DESCRIPTION))
         activity.setDescription(csvText(qvlexch::unguardFormula(*description)));
     std::string const* const start = field(line, CSV_START_DATE);
@@ -318,14 +340,16 @@ std::unique_ptr<Activity> CsvImportEngine::makeActivity(ParsedLine const& line)
     bool const datedByFinish = finish && !(Activity::isStartType(type) && start);
     boost::optional<pt::ptime> const startDate =
         start ? boost::make_optional(parseDate(*start)) : boost::optional<pt::ptime>();
+    boost::optional<pt::ptime> const finishDate =
+        finish ? boost::make_optional(parseDate(*finish)) : boost::optional<pt::ptime>();
     if (datedByStart)
         dated.setCurrentStart(*startDate, DurationLocked);
     if (datedByFinish)
-        dated.setCurrentFinish(parseDate(*finish) + schedule::BaseSpan(1, schedule::Days), StartLocked);
+        dated.setCurrentFinish(*finishDate + schedule::BaseSpan(1, schedule::Days), StartLocked);
     if (startDate) {
         // A finish milestone dated by its finish starts where that put it.
         pt::ptime const earliest = datedByStart ? *startDate : activity.getCurrentStart();
-        if (earliest < m_earliestStart)
+        if (m_earliestStart.is_special() || earliest < m_earliestStart)
             m_earliestStart = earliest;
     }
     if (std::string const* type = field(line, CSV_START_TYPE); type && start) {
@@ -334,16 +358,18 @@ std::unique_ptr<Activity> CsvImportEngine::makeActivity(ParsedLine const& line)
         else
             activity.setStartEarly();
     }
+    bool actualFinish = false;
     if (std::string const* type = field(line, CSV_FINISH_TYPE); type && finish) {
-        if (parseDateType(*type))
+        actualFinish = parseDateType(*type);
+        if (actualFinish)
             activity.setFinishActual(activity.getCurrentFinish());
         else
             activity.setFinishEarly();
     }
     if (duration)
-        dated.setOriginalDuration(*duration, StartLocked);
+        dated.setOriginalDuration(duration->span, StartLocked);
     if (remaining)
-        dated.setRemainingDuration(*remaining);
+        dated.setRemainingDuration(remaining->span);
     std::string const* const constraintType = field(line, CSV_CONSTRAINT_TYPE);
     std::string const* const constraintDate = field(line, CSV_CONSTRAINT_DATE);
     if (constraintType && constraintDate)
@@ -369,7 +395,15 @@ std::unique_ptr<Activity> CsvImportEngine::makeActivity(ParsedLine const& line)
         dated.setOriginalDuration(activity.getOriginalDuration(), FinishLocked);
     else if (noFinish)
         dated.setOriginalDuration(activity.getOriginalDuration(), StartLocked);
-    return built;
+    // The duration ends an unstarted task where its calendar counts it to: a finish the file gives elsewhere
+    // (the file names no calendar) moves, and is named. Work under way ends where its progress puts it.
+    pt::ptime const ends = activity.getCurrentFinish();
+    if (type == Activity::Task && datedByStart && finishDate && duration && !activity.hasActualStart() &&
+        !actualFinish && !ends.is_special() && (ends - pt::seconds(1)).date() != finishDate->date())
+        row.movedFinish = qvlexch::noticeName(activity.getId().utf8_string()) + " (" +
+                          noticeDay(finishDate->date()) + " as " + noticeDay((ends - pt::seconds(1)).date()) +
+                          ")";
+    return row;
 }
 
 bool CsvImportEngine::run()
@@ -405,6 +439,8 @@ bool CsvImportEngine::run()
     m_relationships.reserve(*lines);
     m_relationshipIndex.reserve(*lines);
     m_leftOut.clear();
+    m_notices = qvlexch::ImportNotices();
+    m_earliestStart = pt::ptime(pt::not_a_date_time);
     qvlexch::CsvRecordReader reader(in, m_delimiter);
     std::string record;
     int lineNumber = 0;
@@ -422,12 +458,20 @@ bool CsvImportEngine::run()
             ParsedLine const fields = CsvParseLine(record, m_delimiter);
             if (reader.atEnd() && !keepLastRow(fields, headerFields, reader.recordEnded(), lineNumber))
                 continue;
-            std::unique_ptr<Activity> activity = makeActivity(fields);
-            Activity const* const created = manager.createActivity(activity);
+            Row row = makeActivity(fields);
+            Activity const* const created = manager.createActivity(row.activity);
             m_newIds.added(created);
             if (!created)
-                m_leftOut.push_back(wxString::Format("Line %d: the activity ID ", lineNumber) + activity->getId() +
+                m_leftOut.push_back(wxString::Format("Line %d: the activity ID ", lineNumber) +
+                                    row.activity->getId() +
                                     " is that of an earlier row; the row was left out");
+            if (created && row.calendar) {
+                manager.assignCalendar(created, row.calendar);
+                m_notices.add(qvlexch::elapsedCalendarNotice(row.calendar->name()),
+                              created->getId().utf8_string());
+            }
+            if (created && !row.movedFinish.empty())
+                m_notices.addWhole(kFinishesMoved, row.movedFinish);
         } catch (std::exception const& error) {
             wxString const message =
                 "Import Error: " + csvText(error.what()) + wxString::Format(" on line %d", lineNumber);
@@ -455,12 +499,21 @@ bool CsvImportEngine::run()
         exchangeUi().showError("CSV Import Error", message);
         return false;
     }
+    // The project starts where the file's first activity starts, before or after today; a file without
+    // dates starts today.
+    if (m_earliestStart.is_special())
+        m_earliestStart = pt::ptime(schedule::today());
+    noteUnheldStarts();
     std::vector<wxString> problems = m_leftOut;
     if (m_newIds.numbered() != 0)
         problems.push_back("Rows without an activity ID: " +
                            wxString::FromUTF8(qvlexch::numberedNotice(
                                m_newIds.numbered(), m_newIds.firstNumbered().utf8_string(),
                                m_newIds.lastNumbered().utf8_string())));
+    if (!m_notices.empty()) {
+        wxArrayString const lines = wxSplit(wxString::FromUTF8(m_notices.text()), '\n', '\0');
+        problems.insert(problems.end(), lines.begin(), lines.end());
+    }
     problems.insert(problems.end(), m_relationshipProblems.begin(), m_relationshipProblems.end());
     qvlexch::showExchangeProblems(
         "CSV Import",
@@ -470,6 +523,28 @@ bool CsvImportEngine::run()
     sp.setDataDate(m_earliestStart);
     sp.setProposedDataDate(sp.dataDate());
     return true;
+}
+
+void CsvImportEngine::noteUnheldStarts()
+{
+    ActivityManager const& manager = *m_manager->getActiveLayout()->SP()->activityManager();
+    std::string const what =
+        "Early starts after the project's start that no predecessor or constraint of the "
+        "file holds, which the schedule moves to the project's start (" +
+        noticeDay(m_earliestStart.date()) + ")";
+    // In the order of the file's rows.
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        Activity const* const activity = *it;
+        // A finish milestone's one date is the day it closes.
+        pt::ptime const dated = Activity::isFinishType(activity->getType()) ? activity->getCurrentLast()
+                                                                            : activity->getCurrentStart();
+        if (activity->hasActualStart() || dated.is_special() || dated.date() <= m_earliestStart.date() ||
+            activity->getConstraint().type != AsSoonAsPossible ||
+            !manager.getActivityPredecessorRelationships(activity).empty())
+            continue;
+        m_notices.addWhole(what, qvlexch::noticeName(activity->getId().utf8_string()) + " (" +
+                                     noticeDay(dated.date()) + ")");
+    }
 }
 
 bool CsvImportEngine::keepLastRow(ParsedLine const& fields, std::size_t headerFields, bool ended, int lineNumber)
@@ -504,6 +579,7 @@ void CsvImportEngine::makeRelationships(std::string const& id, std::string const
         // The first reading that names an activity of the file and whose lag reads is the one meant.
         wxString problem = "cannot be read";
         boost::optional<Relationship> made;
+        bool elapsedLag = false;
         for (qvlexch::CsvRelationshipEntry const& reading : qvlexch::csvRelationshipReadings(entry)) {
             wxString const other = csvText(reading.id);
             if (!manager.hasActivity(other)) {
@@ -516,7 +592,9 @@ void CsvImportEngine::makeRelationships(std::string const& id, std::string const
                                       predecessors ? selfActivity : otherActivity, reading.type);
             if (!reading.lag.empty()) {
                 try {
-                    relationship.m_lag = parseLag(reading.lag);
+                    Length const lag = readLag(reading.lag);
+                    relationship.m_lag = lag.span;
+                    elapsedLag = lag.elapsed && lag.span.count != 0;
                 } catch (std::exception const&) {
                     problem = "has a lag that cannot be read";
                     continue;
@@ -529,6 +607,11 @@ void CsvImportEngine::makeRelationships(std::string const& id, std::string const
             // A duplicate is there already; a link to itself or one that closes a loop the schedule cannot
             // have.
             int const result = manager.createRelationship(*made, true);
+            if (result == 4 && elapsedLag)
+                qvlexch::noteElapsedLag(m_notices, manager, *made,
+                                        qvlexch::noticeName(made->getPredecessor()->getId().utf8_string()) +
+                                            " to " +
+                                            qvlexch::noticeName(made->getSuccessor()->getId().utf8_string()));
             if (result == 0)
                 problem = "relates the activity to itself";
             else if (result == 3)

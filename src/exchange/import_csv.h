@@ -12,10 +12,15 @@
 #include <wx/string.h>
 
 #include "exchangeoptions/importengine.h"
+#include "exchangeoptions/importnotices.h"
 #include "model/activity.h"
 #include "model/activityidorder.h"
 
 class Storepoint;
+
+namespace schedule {
+class Calendar;
+}
 
 namespace qvlimp {
 
@@ -87,6 +92,22 @@ class CsvImportEngine : public ImportEngine {
 public:
     using ParsedLine = std::unordered_map<int, std::string>;
 
+    // A length of the file, and whether it is elapsed time: a unit with an "e" in front ("3ed", "36eh"),
+    // which runs through nights, weekends and holidays as the clock does.
+    struct Length {
+        schedule::BaseSpan span;
+        bool elapsed = false;
+    };
+    // The activity of one line, made on the heap so that the manager can take this very activity rather than
+    // a copy, with what it needs once the manager has it.
+    struct Row {
+        std::unique_ptr<Activity> activity;
+        // The calendar it works on when that is not the default: the one of elapsed time.
+        std::shared_ptr<schedule::Calendar> calendar;
+        // Where the row's finish moved to, for the notice; empty when it stays where the file has it.
+        std::string movedFinish;
+    };
+
     // Throws std::runtime_error for an option set of another format; the set is released either way.
     CsvImportEngine(ProjectManager* manager, std::shared_ptr<ImportOptions> options);
     ~CsvImportEngine() override;
@@ -100,9 +121,8 @@ public:
     bool run() override;
 
     static ParsedLine CsvParseLine(std::string const& line, char delimiter);
-    // The activity of one line, made on the heap so that the manager can take this very activity rather than
-    // a copy; throws std::runtime_error for a field that cannot be read.
-    std::unique_ptr<Activity> makeActivity(ParsedLine const& line);
+    // The activity of one line; throws std::runtime_error for a field that cannot be read.
+    Row makeActivity(ParsedLine const& line);
     // The relationships of one activity's relationship text. An entry that names no activity of the file,
     // cannot be read or would close a loop is left out on its own and kept for relationshipProblems.
     void makeRelationships(std::string const& id, std::string const& text);
@@ -116,12 +136,15 @@ public:
     // A duration converted with the option set's working time: days, weeks, months and years in whole
     // working days; hours, minutes and seconds in days when they make whole working days of the default
     // calendar (of the option set's hours when the calendar has no hours of its own), in their own unit
-    // otherwise.
-    schedule::BaseSpan parseDuration(std::string const& text) const;
+    // otherwise. Elapsed time counts the clock's days (a week of seven, a month of 30, a year of 365) in the
+    // same way.
+    Length readDuration(std::string const& text) const;
+    schedule::BaseSpan parseDuration(std::string const& text) const { return readDuration(text).span; }
     // The length of a working day in seconds, as hours are counted into days.
     std::int64_t workingDaySeconds() const;
     // A lag: hours, minutes and seconds keep their unit, days stay days, longer units become days.
-    schedule::BaseSpan parseLag(std::string const& text) const;
+    Length readLag(std::string const& text) const;
+    schedule::BaseSpan parseLag(std::string const& text) const { return readLag(text).span; }
     static Constraint parseConstraint(std::string const& type, std::string const& date);
     static double parseCurrency(std::string const& text);
 
@@ -135,6 +158,9 @@ private:
     // file is noted as cut short, and the row is kept only when it holds every field the mapping reads (the
     // row left out is noted too).
     bool keepLastRow(ParsedLine const& fields, std::size_t headerFields, bool ended, int lineNumber);
+    // Names the rows that the schedule takes off the start the file gives them: an early start after the
+    // project's start that no predecessor or constraint holds.
+    void noteUnheldStarts();
     // A field's text when its column is mapped and the line has it; null otherwise (or when empty).
     std::string const* field(ParsedLine const& line, csv_column column) const;
     bool isMapped(csv_column column) const;
@@ -149,6 +175,8 @@ private:
     std::vector<wxString> m_relationshipProblems;
     // The rows the last run left out and a file cut short, one line each, in the order of the file.
     std::vector<wxString> m_leftOut;
+    // What the last run brought in otherwise than the file has it.
+    qvlexch::ImportNotices m_notices;
     char m_delimiter = ',';
     // The IDs of lines without one: what the storepoint proposes after the ID "0".
     NewActivityIds m_newIds;

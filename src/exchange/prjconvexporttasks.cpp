@@ -7,7 +7,7 @@
 #include <glog/logging.h>
 
 #include "document/projectmanager.h"
-#include "exchange/calendarhours.h"
+#include "exchange/elapsedtime.h"
 #include "exchange/prjconvexport.h"
 #include "exchange/quorvalidnote.h"
 #include "libschedule/src/calendar.h"
@@ -211,17 +211,15 @@ bool PrjconvConverters::convertActivity(Activity const& activity, int uid, int i
 
 bool PrjconvExportHelper::runsElapsed(Activity const& activity) const
 {
-    if (activity.getType() != Activity::Task)
-        return false;
+    // The base calendar the user chose for the file counts working time, whatever its name.
     ActivityManager const& manager = *storepoint()->activityManager();
-    auto const calendar = manager.assignedCalendar(&activity);
-    return calendar && !manager.usesDefaultCalendar(&activity) && qvlexch::elapsedCalendar(*calendar) &&
-           calendar->name() != taskUtf8(m_options->baseCalendar);
+    return qvlexch::runsOnElapsedCalendar(manager, activity) &&
+           manager.assignedCalendar(&activity)->name() != taskUtf8(m_options->baseCalendar);
 }
 
 void PrjconvExportHelper::writeElapsed(Activity const& activity, mpp::project_task& t) const
 {
-    qvlexch::WorkingTime const clock = qvlexch::WorkingTime::of(86400, 7 * 86400, 30);
+    qvlexch::WorkingTime const& clock = qvlexch::clockTime();
     auto const elapsed = [&](schedule::BaseSpan const& span) {
         mpp::duration_t length = convertDuration(span, clock);
         length.elapsed = true;

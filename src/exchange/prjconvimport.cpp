@@ -405,9 +405,8 @@ void PrjconvImportHelper::noteReading()
         std::string const where = text.type >= 70 && text.type <= 79 && text.id != 0
                                       ? task(text.id)
                                       : "line " + std::to_string(text.line);
-        m_notices.addWhole(
-            qvlexch::westernTextNotice("Texts of another code page than the file names, most likely,"),
-            where + " '" + qvlexch::noticeName(text.text) + "'");
+        m_notices.addWhole(qvlexch::otherCodePageNotice(),
+                           where + " '" + qvlexch::noticeName(text.text) + "'");
     }
     for (mpp::passed_record const& record : file.passed_records) {
         if (record.type == 72)

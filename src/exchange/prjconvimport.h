@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <boost/container/flat_map.hpp>
@@ -87,6 +88,9 @@ protected:
     // number beside an ID that is not that number ("P1-5190 (task 7)"); "task 7" when no activity was made.
     // `more` (a line of the file) goes in the same brackets: "P1-5190 (task 7, line 12)", "7 (line 12)".
     std::string taskItem(std::int32_t uid, std::string const& more = std::string()) const;
+    // The texts of the task's text fields that hold something, by field name ("Text1" ...), in the fields'
+    // order: an MPX file gives them among its extra fields, Microsoft Project XML as extended attributes.
+    std::vector<std::pair<std::string, std::string>> taskTexts(mpp::project_task const& task) const;
     // The unique IDs of the file's tasks by their IDs, as records that name a task by its ID need them.
     std::unordered_map<std::int32_t, std::int32_t> taskUidsById() const;
 

@@ -11,6 +11,7 @@
 
 #include "document/projectmanager.h"
 #include "exchange/calendarhours.h"
+#include "exchange/elapsedtime.h"
 #include "exchange/prjconvimport.h"
 #include "exchange/quorvalidnote.h"
 #include "exchangeoptions/noticename.h"
@@ -28,19 +29,19 @@ namespace qvlimp {
 
 namespace {
 
-// Of the extra task fields, the first six are looked at; those that hold the user's own texts become codes.
-std::size_t const kCodeFields = 6;
-
 wxString taskText(std::string const& utf8)
 {
     return wxString::FromUTF8(utf8);
 }
 
-bool isTextField(std::string const& name)
+// The number of a text field's name ("Text7" gives 7); 0 for any other name.
+int textFieldNumber(std::string const& name)
 {
-    if (name.size() < 5 || name.compare(0, 4, "Text") != 0)
-        return false;
-    return std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (name.size() < 5 || name.size() > 7 || name.compare(0, 4, "Text") != 0 || name[4] == '0')
+        return 0;
+    if (!std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return std::stoi(name.substr(4));
 }
 
 // A start-type date: the midnight that begins its day.
@@ -151,26 +152,20 @@ std::string typeChange(Relationship::Type requested, Relationship::Type type)
            Relationship::typeToStringCode(type).utf8_string() + ")";
 }
 
-// Task 0 of a Microsoft Project file is the project's own summary row, not work of the project: an XML file
-// marks it by its ID alone; an MPX file writes it at outline level 0 (or without an outline level).
-bool projectSummaryRow(mpp::project_task const& task, bool xml)
-{
-    return task.id == 0 && (xml || task.outline_level.empty() || task.outline_level == "0");
-}
-
-qvlexch::WorkingTime const kElapsed = qvlexch::WorkingTime::of(86400, 7 * 86400, 30);
-
 char const* const kStartsMoved =
     "Starts within or after the day's work, moved to the start of their day (the "
     "schedule counts in whole days)";
 char const* const kFinishesMoved = "Finishes within or before the day's work, moved to the end of their day "
                                    "(the schedule counts in whole days)";
+char const* const kElapsedFinishesMoved =
+    "Finishes of elapsed time at or before the start of the day's work, moved to the end of the day before "
+    "(the schedule counts in whole days; their lengths stay as in the file)";
 
 } // namespace
 
 qvlexch::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t const& duration) const
 {
-    return duration.elapsed ? kElapsed : m_working;
+    return duration.elapsed ? qvlexch::clockTime() : m_working;
 }
 
 boost::optional<std::int32_t> PrjconvConverters::taskCalendarUid(mpp::project_task const& task) const
@@ -221,7 +216,7 @@ boost::optional<std::string> PrjconvConverters::takeRemainingFromProgress(mpp::p
 qvlexch::WorkingTime const& PrjconvConverters::workingTimeOf(mpp::duration_t const& duration,
                                                              mpp::project_task const& task) const
 {
-    return duration.elapsed ? kElapsed : workingDayOf(task);
+    return duration.elapsed ? qvlexch::clockTime() : workingDayOf(task);
 }
 
 qvlexch::WorkingTime const& PrjconvConverters::workingDayOf(mpp::project_task const& task) const
@@ -411,14 +406,43 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     if (constrained)
         activity.setConstraint(constraint);
 
-    std::size_t const fields =
-        std::min({kCodeFields, m_file->extra_task_field_names.size(), task.extra_fields.size()});
-    for (std::size_t i = 0; i < fields; ++i) {
-        std::string const& name = m_file->extra_task_field_names[i];
-        if (isTextField(name) && !task.extra_fields[i].empty())
-            m_codes[taskText(name)].insert(taskText(task.extra_fields[i]));
-    }
+    for (auto const& [name, value] : taskTexts(task))
+        m_codes[taskText(name)].insert(taskText(value));
     return activity;
+}
+
+std::vector<std::pair<std::string, std::string>>
+PrjconvConverters::taskTexts(mpp::project_task const& task) const
+{
+    std::vector<std::pair<std::string, std::string>> texts;
+    std::vector<std::string> const& names = m_file->extra_task_field_names;
+    for (std::size_t i = 0; i < names.size() && i < task.extra_fields.size(); ++i)
+        if (textFieldNumber(names[i]) != 0 && !task.extra_fields[i].empty())
+            texts.emplace_back(names[i], task.extra_fields[i]);
+    // Microsoft Project XML keeps them as extended attributes of the field's ID, which the file's definition
+    // of the field names; a value of a lookup table may be given by its ID in the definition's list alone.
+    for (mpp::extended_attribute const& attribute : task.extended_attributes) {
+        auto const found = m_file->extended_attribute_defs.find(std::to_string(attribute.field_id));
+        mpp::extended_attribute_def const* const definition =
+            found != m_file->extended_attribute_defs.end() ? found->second.get() : nullptr;
+        std::string name = definition ? definition->field_name : std::string();
+        if (textFieldNumber(name) == 0)
+            name = mpp::xml_import::taskTextFieldName(attribute.field_id);
+        if (textFieldNumber(name) == 0)
+            continue;
+        std::string value = attribute.value;
+        if (value.empty() && definition && !attribute.value_id.empty()) {
+            for (mpp::ea_value const& listed : definition->value_list)
+                if (std::to_string(listed.id) == attribute.value_id)
+                    value = listed.value;
+        }
+        if (!value.empty())
+            texts.emplace_back(name, value);
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](auto const& a, auto const& b) {
+        return textFieldNumber(a.first) < textFieldNumber(b.first);
+    });
+    return texts;
 }
 
 boost::optional<Relationship>
@@ -541,7 +565,7 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
                 continue;
             mpp::project_task& task = *entry.second;
             // The project's own summary task is not work of the project.
-            if (projectSummaryRow(task, isXml()))
+            if (qvlexch::projectSummaryRow(task, isXml()))
                 continue;
             boost::optional<std::string> const remainingTaken =
                 m_outline.isSummary(task.uid) ? boost::none : takeRemainingFromProgress(task);
@@ -564,27 +588,28 @@ bool PrjconvImportHelper::importProjectFile_Tasks()
             noteTimesOfDay(task, *added);
         }
     }
-    for (auto const& code : m_codes) {
-        manager.addNewCode(code.first);
-        for (wxString const& value : code.second)
-            manager.addNewValue(code.first, value);
+    // The codes in the order of their fields: Text2 before Text10.
+    std::vector<CodeValues::const_iterator> codes;
+    for (auto code = m_codes.begin(); code != m_codes.end(); ++code)
+        codes.push_back(code);
+    std::stable_sort(codes.begin(), codes.end(), [](auto const& a, auto const& b) {
+        return textFieldNumber(a->first.utf8_string()) < textFieldNumber(b->first.utf8_string());
+    });
+    for (auto const& code : codes) {
+        manager.addNewCode(code->first);
+        for (wxString const& value : code->second)
+            manager.addNewValue(code->first, value);
     }
     active->syncCodes();
     std::set<wxString> used;
     if (tasks) {
-        std::vector<std::string> const& names = m_file->extra_task_field_names;
         for (auto const& entry : m_file->tasks) {
             auto const activity = entry.second ? m_taskNumbers.find(entry.second->uid) : m_taskNumbers.end();
             if (activity == m_taskNumbers.end())
                 continue;
-            std::vector<std::string> const& values = entry.second->extra_fields;
-            std::size_t const fields = std::min({kCodeFields, names.size(), values.size()});
-            for (std::size_t i = 0; i < fields; ++i) {
-                if (!isTextField(names[i]) || values[i].empty())
-                    continue;
-                if (manager.setActivityCode(activity->second, taskText(names[i]), taskText(values[i])))
-                    used.insert(taskText(names[i]));
-            }
+            for (auto const& [name, value] : taskTexts(*entry.second))
+                if (manager.setActivityCode(activity->second, taskText(name), taskText(value)))
+                    used.insert(taskText(name));
         }
     }
     active->injectNetworkLines(0, static_cast<int>(used.size()), true);
@@ -748,8 +773,12 @@ void PrjconvImportHelper::noteTimesOfDay(mpp::project_task const& task, Activity
         !(elapsed && start >= working.dayFinish))
         m_notices.add(kStartsMoved, shown(start));
     std::int64_t const finish = timeOfDay(task.finish);
-    if (!Activity::isStartType(type) && finish != 0 && finish < working.dayFinish &&
-        !(elapsed && finish <= working.dayStart))
+    if (Activity::isStartType(type) || finish == 0)
+        return;
+    // An elapsed length that ends at or before the day's work begins ends, in whole days, the day before.
+    if (elapsed && finish <= working.dayStart)
+        m_notices.add(kElapsedFinishesMoved, shown(finish));
+    else if (finish < working.dayFinish)
         m_notices.add(kFinishesMoved, shown(finish));
 }
 
@@ -819,41 +848,18 @@ void PrjconvImportHelper::keepElapsedLengths()
     }
     if (moved.empty())
         return;
-    // One of that name with rules of its own (another program's) keeps them, and the import's takes the next
-    // free name.
-    std::string name = qvlexch::elapsedCalendarName(1);
-    auto calendar = manager.lookupCalendar(name);
-    for (int number = 2; calendar && !qvlexch::elapsedCalendar(*calendar); ++number) {
-        name = qvlexch::elapsedCalendarName(number);
-        calendar = manager.lookupCalendar(name);
-    }
-    if (!calendar) {
-        calendar = std::make_shared<schedule::Calendar>(name);
-        manager.addCalendar(calendar);
-    }
+    auto const calendar = qvlexch::elapsedCalendarOf(manager);
     for (Activity const* activity : moved) {
         manager.assignCalendar(activity, calendar);
-        m_notices.add("Tasks of elapsed time put on calendar '" + name +
-                          "', which works around the clock every day, so that their lengths run through "
-                          "nights, weekends and holidays as in the file",
-                      activity->getId().utf8_string());
+        m_notices.add(qvlexch::elapsedCalendarNotice(calendar->name()), activity->getId().utf8_string());
     }
 }
 
 void PrjconvImportHelper::noteElapsedLags()
 {
-    // A lag runs on its successor's calendar: elapsed only where that calendar works around the clock.
     ActivityManager const& manager = *storepoint()->activityManager();
-    for (auto const& [relationship, item] : m_elapsedLags) {
-        auto const calendar = manager.assignedCalendar(relationship.getSuccessor());
-        if (calendar && calendar->nonWork().empty())
-            continue;
-        schedule::BaseSpan const lag = relationship.getLag();
-        m_notices.addWhole(
-            "Links whose lag is elapsed time, counted in working time of their successor's calendar",
-            item + " (" + std::to_string(lag.count) + " " +
-                schedule::formattedBaseUnit(lag.unit, true, lag.count) + ")");
-    }
+    for (auto const& [relationship, item] : m_elapsedLags)
+        qvlexch::noteElapsedLag(m_notices, manager, relationship, item);
     m_elapsedLags.clear();
 }
 

@@ -7,6 +7,11 @@
 
 namespace qvlexch {
 
+bool projectSummaryRow(mpp::project_task const& task, bool xml)
+{
+    return task.id == 0 && (xml || task.outline_level.empty() || task.outline_level == "0");
+}
+
 namespace {
 
 // The task's outline level, from its level or else from the depth of its dotted outline number; -1 when it

@@ -10,6 +10,11 @@
 
 namespace qvlexch {
 
+// Whether the task is the project's own summary row, which Microsoft Project writes first and which is no
+// work of the project: an XML file marks it by its ID (0) alone; an MPX file writes it at outline level 0 (or
+// without an outline level).
+bool projectSummaryRow(mpp::project_task const& task, bool xml);
+
 // The outline of a Microsoft Project record: which tasks are summaries and which tasks each one spans.
 // A summary is a task followed, in ID order, by tasks of a deeper outline level, whether or not the file
 // flags it (older files give the outline level alone); a task flagged as summary with nothing under it spans

@@ -64,6 +64,11 @@ std::string westernTextNotice(std::string const& which)
     return which + " read as Western European (Windows-1252) text, and may be garbled";
 }
 
+std::string otherCodePageNotice()
+{
+    return westernTextNotice("Texts most likely written in another code page,");
+}
+
 std::string numberedNotice(std::size_t count, std::string const& first, std::string const& last)
 {
     if (count == 1)

@@ -50,6 +50,9 @@ std::string cutShortNotice(std::string const& howItEnds);
 // they were read as Western European (Windows-1252) text and may be garbled, in the same words whatever the
 // format.
 std::string westernTextNotice(std::string const& which);
+// The notice of texts that read as unlikely in the Western code page the file was read in: written in another
+// one, most likely.
+std::string otherCodePageNotice();
 
 // The notice of the activities an import gave IDs of its own, the file giving them none: how many, and from
 // which ID to which ("3 activities numbered by the import, from 10 to 30").

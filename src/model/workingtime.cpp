@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include <boost/date_time/gregorian/gregorian_types.hpp>
+#include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
 
 #include "libschedule/src/calendar.h"
@@ -34,6 +34,16 @@ bool heldByTheYears(pt::ptime const& t)
            t <= pt::ptime(boost::gregorian::date(9999, 12, 31)) + pt::hours(24);
 }
 
+// The refusal of work the calendar counts only past the years a schedule holds; `where` says where the work
+// is placed ("there", "from 2027-01-04").
+std::string outsideTheYears(schedule::Calendar const& calendar, schedule::BaseSpan const& work,
+                            std::string const& where)
+{
+    return "Calendar \"" + calendar.name() + "\" cannot place " + std::to_string(work.count) + " " +
+           schedule::formattedBaseUnit(work.unit, true, work.count) + " " + where +
+           ": the dates would lie outside the years 1400 to 9999";
+}
+
 } // namespace
 
 std::string constraint_date_problem(schedule::Calendar const& calendar, Constraint const& constraint,
@@ -56,7 +66,22 @@ std::string constraint_date_problem(schedule::Calendar const& calendar, Constrai
     } catch (std::exception const&) {
         // The date library's own refusal of a year says nothing of the calendar: worded below.
     }
-    return "Calendar \"" + calendar.name() + "\" cannot place " + std::to_string(work.count) + " " +
-           schedule::formattedBaseUnit(work.unit, true, work.count) +
-           " there: the dates would lie outside the years 1400 to 9999";
+    return outsideTheYears(calendar, work, "there");
+}
+
+std::string work_span_problem(schedule::Calendar const& calendar, pt::ptime const& start,
+                              schedule::BaseSpan const& duration)
+{
+    if (start.is_special())
+        return std::string();
+    schedule::BaseSpan const work(duration.count < 0 ? 0 : duration.count, duration.unit);
+    try {
+        if (heldByTheYears(calendar.virtualSpanToFinishDate(start, work)))
+            return std::string();
+    } catch (schedule::CalendarError const& error) {
+        return error.what();
+    } catch (std::exception const&) {
+        // The date library's own refusal of a year says nothing of the calendar: worded below.
+    }
+    return outsideTheYears(calendar, work, "from " + boost::gregorian::to_iso_extended_string(start.date()));
 }

@@ -24,3 +24,9 @@ bool has_working_time(schedule::Calendar const& calendar, boost::posix_time::pti
 // a constraint without a date.
 std::string constraint_date_problem(schedule::Calendar const& calendar, Constraint const& constraint,
                                     schedule::BaseSpan const& duration);
+
+// Why the calendar cannot count work of the duration from the start to a finish within the years 1400 to
+// 9999, as the activity's finish and every scheduling run must (a duration that reads as a number may still
+// be far more working days than the years hold); empty when it can, and for a start that is no date.
+std::string work_span_problem(schedule::Calendar const& calendar, boost::posix_time::ptime const& start,
+                              schedule::BaseSpan const& duration);

@@ -1,5 +1,6 @@
 #include "resources/assignresources.h"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -174,6 +175,8 @@ FixedFieldCtrl* AssignResources::dailyControl(FieldListCtrl::Row const& row) con
 
 void AssignResources::syncFromData()
 {
+    if (m_enteringWhatReads)
+        return;
     // A commit refused for a figure that does not read leaves the rows as they are: the user has been told,
     // and reloading would throw away every other add, delete and edit along with the bad figure.
     bool const refused = m_modified && !apply();
@@ -394,34 +397,47 @@ boost::optional<ResourceAssignment> AssignResources::buildFromRow(FieldListCtrl:
     return ResourceAssignment(original.activity(), original.resource(), fixed, allocation, accrual);
 }
 
-boost::optional<std::vector<std::pair<ResourceAssignment, ResourceAssignment>>>
-AssignResources::buildModifiedList() const
+FixedFieldCtrl* AssignResources::fixedControl(FieldListCtrl::Row const& row) const
 {
-    std::vector<std::pair<ResourceAssignment, ResourceAssignment>> pairs;
+    FixedFieldCtrl* const total = totalControl(row);
+    FixedFieldCtrl* const daily = dailyControl(row);
+    return total != nullptr && total->isFixed()   ? total
+           : daily != nullptr && daily->isFixed() ? daily
+                                                  : nullptr;
+}
+
+AssignResources::EditedRows AssignResources::readEditedRows() const
+{
+    EditedRows rows;
     for (unsigned index = 0; index < m_rows->rowCount(); ++index) {
-        FieldListCtrl::Row* const row = m_rows->row(m_rows->rowIndexId(index));
+        FieldListCtrl::Row const* const row = m_rows->row(m_rows->rowIndexId(index));
         auto const* const data = boost::any_cast<RowData>(&row->userData());
         if (data == nullptr || !std::get<2>(*data))
             continue;
-        boost::optional<ResourceAssignment> const edited = buildFromRow(*row);
-        if (!edited) {
-            LOG(WARNING) << "The allocation of resource '" << std::get<0>(*data).resource()->getName().utf8_string()
-                         << "' is negative or not a number";
-            showMessageBox(allocationRefusal(std::get<0>(*data).resource()->getName()),
-                           _("Resource Assignments"), wxOK | wxICON_ERROR, const_cast<AssignResources*>(this));
-            // The keyboard goes back to the figure that was refused, for the next typing to mend.
-            FixedFieldCtrl* const total = totalControl(*row);
-            FixedFieldCtrl* const daily = dailyControl(*row);
-            FixedFieldCtrl* const fixed = total != nullptr && total->isFixed() ? total
-                                          : daily != nullptr && daily->isFixed() ? daily
-                                                                                 : nullptr;
-            if (fixed != nullptr && fixed->IsShownOnScreen())
-                returnToRefusedText(fixed->text());
-            return boost::none;
-        }
-        pairs.emplace_back(std::get<0>(*data), *edited);
+        if (boost::optional<ResourceAssignment> const edited = buildFromRow(*row))
+            rows.read.emplace_back(std::get<0>(*data), *edited);
+        else
+            rows.unread.push_back(row);
     }
-    return pairs;
+    return rows;
+}
+
+boost::optional<std::vector<std::pair<ResourceAssignment, ResourceAssignment>>>
+AssignResources::buildModifiedList() const
+{
+    EditedRows const rows = readEditedRows();
+    if (rows.unread.empty())
+        return rows.read;
+    FieldListCtrl::Row const& row = *rows.unread.front();
+    wxString const name = std::get<0>(*boost::any_cast<RowData>(&row.userData())).resource()->getName();
+    LOG(WARNING) << "The allocation of resource '" << name.utf8_string() << "' is negative or not a number";
+    showMessageBox(allocationRefusal(name), _("Resource Assignments"), wxOK | wxICON_ERROR,
+                   const_cast<AssignResources*>(this));
+    // The keyboard goes back to the figure that was refused, for the next typing to mend.
+    FixedFieldCtrl* const fixed = fixedControl(row);
+    if (fixed != nullptr && fixed->IsShownOnScreen())
+        returnToRefusedText(fixed->text());
+    return boost::none;
 }
 
 TypingEntry AssignResources::enterTyping()
@@ -433,29 +449,60 @@ TypingEntry AssignResources::enterTyping()
 
 TypingEntry AssignResources::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
 {
-    // The figures that do not read, read before the commit refuses them.
-    std::vector<TypingLeftOut> refused;
+    if (!m_modified)
+        return TypingEntry::NothingPending;
+    EditedRows const rows = readEditedRows();
+    if (rows.unread.empty())
+        return enterTyping();
+    // Each figure that does not read is named, and stays as typed; a row added with it is not added.
     Activity const* const focused = focusedActivity();
-    for (unsigned index = 0; m_modified && index < m_rows->rowCount(); ++index) {
-        FieldListCtrl::Row const* const row = m_rows->row(m_rows->rowIndexId(index));
-        auto const* const data = boost::any_cast<RowData>(&row->userData());
-        if (data == nullptr || !std::get<2>(*data) || buildFromRow(*row))
-            continue;
-        FixedFieldCtrl* const total = totalControl(*row);
-        FixedFieldCtrl* const daily = dailyControl(*row);
-        bool const totalFixed = total != nullptr && total->isFixed();
-        FixedFieldCtrl* const fixed = totalFixed ? total : daily != nullptr && daily->isFixed() ? daily : nullptr;
-        if (fixed == nullptr)
-            continue;
-        refused.push_back({focused != nullptr ? focused->getId() : wxString(),
-                           wxString::Format(_("Resources: %s, %s"), std::get<0>(*data).resource()->getName(),
-                                            totalFixed ? TotalColumn : DailyColumn),
-                           fixed->text()->GetValue()});
+    std::vector<ResourceAssignment> added = m_added;
+    for (FieldListCtrl::Row const* const row : rows.unread) {
+        ResourceAssignment const& assignment = std::get<0>(*boost::any_cast<RowData>(&row->userData()));
+        if (FixedFieldCtrl* const fixed = fixedControl(*row)) {
+            leftOut.push_back({focused != nullptr ? focused->getId() : wxString(),
+                               wxString::Format(_("Resources: %s, %s"), assignment.resource()->getName(),
+                                                fixed == totalControl(*row) ? TotalColumn : DailyColumn),
+                               fixed->text()->GetValue()});
+        }
+        added.erase(std::remove_if(added.begin(), added.end(),
+                                   [&assignment](ResourceAssignment const& one) {
+                                       return one.resource() == assignment.resource();
+                                   }),
+                    added.end());
     }
-    TypingEntry const entry = enterTyping();
-    if (entry == TypingEntry::Refused)
-        leftOut.insert(leftOut.end(), refused.begin(), refused.end());
-    return entry;
+    // The rest as Apply would enter it, in one command that one Undo takes back (an added row's pair changes
+    // it to the figure typed).
+    wxCommandProcessor* const processor = m_view != nullptr && m_view->projectDocument() != nullptr
+                                              ? m_view->projectDocument()->GetCommandProcessor()
+                                              : nullptr;
+    if (processor == nullptr || (added.empty() && m_deleted.empty() && rows.read.empty()))
+        return TypingEntry::Refused;
+    m_enteringWhatReads = true;
+    bool const entered =
+        processor->Submit(new ResourceAssignmentsManipCommand(m_view, added, m_deleted, rows.read), true);
+    m_enteringWhatReads = false;
+    if (!entered)
+        return TypingEntry::Refused;
+    // What is entered is the project's now: the pane holds only the rows left out, as typed.
+    for (unsigned index = 0; index < m_rows->rowCount(); ++index) {
+        FieldListCtrl::Row* const row = m_rows->row(m_rows->rowIndexId(index));
+        auto* const data = boost::any_cast<RowData>(&row->userData());
+        if (data == nullptr || !std::get<2>(*data))
+            continue;
+        if (boost::optional<ResourceAssignment> const edited = buildFromRow(*row))
+            *data = make_data(*edited, false, false);
+    }
+    m_added.erase(std::remove_if(m_added.begin(), m_added.end(),
+                                 [&added](ResourceAssignment const& one) {
+                                     return std::any_of(added.begin(), added.end(),
+                                                        [&one](ResourceAssignment const& entered) {
+                                                            return entered.resource() == one.resource();
+                                                        });
+                                 }),
+                  m_added.end());
+    m_deleted.clear();
+    return TypingEntry::Refused;
 }
 
 bool AssignResources::apply()

@@ -66,7 +66,10 @@ public:
     void syncFromData() override;
     wxWindow* window() override { return this; }
     TypingEntry enterTyping() override;
-    // As enterTyping; each figure that does not read is added to `leftOut`, named by its resource and column.
+    // As enterTyping when every figure reads. Otherwise the rows whose figures read, with the rows deleted
+    // and added, are entered as one command (a row added with a figure that does not read is not added), and
+    // each figure that does not read stays as typed and is added to `leftOut`, named by its resource and
+    // column.
     TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
     bool holdsTyping() const override { return m_modified; }
     // Submits the pending changes as one command; false when nothing was pending or a figure does not read
@@ -74,7 +77,8 @@ public:
     bool apply();
     void setModified(bool modified);
     bool isModified() const { return m_modified; }
-    // The (old, new) pairs of the rows that were edited; none when a row's fixed figure does not read.
+    // The (old, new) pairs of the rows that were edited; none when a row's fixed figure does not read (the
+    // user is told, and the keyboard goes back to that figure).
     boost::optional<std::vector<std::pair<ResourceAssignment, ResourceAssignment>>> buildModifiedList() const;
     boost::optional<ResourceAssignment> buildFromRow(FieldListCtrl::Row const& row) const;
     void populatePreexistingAllocations();
@@ -108,6 +112,15 @@ public:
     void OnAccrueAt(wxCommandEvent& event);
 
 private:
+    // The rows edited since the last load, read without a word: the (old, new) pairs of those whose fixed
+    // figure reads, and the rows whose figure does not.
+    struct EditedRows {
+        std::vector<std::pair<ResourceAssignment, ResourceAssignment>> read;
+        std::vector<FieldListCtrl::Row const*> unread;
+    };
+    EditedRows readEditedRows() const;
+    // The fixed figure of the row: its Total or its Daily field, whichever is fixed; null when neither is.
+    FixedFieldCtrl* fixedControl(FieldListCtrl::Row const& row) const;
     // The list as wide as its columns need, so that a pane narrower than that scrolls sideways to each.
     void fitListWidth();
     ResourceLibrary* library() const;
@@ -130,4 +143,7 @@ private:
     wxButton* m_cancel;
     std::vector<ResourceAssignment> m_added;
     std::vector<ResourceAssignment> m_deleted;
+    // While the rows that read are entered without the others: the sync that command sends finds the rows
+    // as they are, the others still typed.
+    bool m_enteringWhatReads = false;
 };

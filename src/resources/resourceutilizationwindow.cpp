@@ -173,6 +173,9 @@ ResourceUtilizationWindow::ResourceUtilizationWindow(ProjectView* view, wxWindow
     graphSizer->Add(m_graphWindow, 1, wxEXPAND);
     Initialize(m_listSide);
     m_graphSide->Show(false);
+    // A drag of the divider to the pane's edge narrows the list as far as the table beside it goes, never
+    // closing it.
+    SetMinimumPaneSize(20);
 
     populateResources();
     for (wxWindow* window : {static_cast<wxWindow*>(m_listSide), static_cast<wxWindow*>(m_list),
@@ -301,6 +304,9 @@ void ResourceUtilizationWindow::switchToBarchartMode(int sashPosition)
 {
     if (IsSplit())
         Unsplit();
+    // Side by side, list and graph share the pane's height.
+    m_listSide->SetMinSize(wxDefaultSize);
+    m_graphSide->SetMinSize(wxDefaultSize);
     m_graphSide->GetSizer()->Hide(m_networkSpacer);
     m_graphSide->Layout();
     m_listSide->Show();
@@ -323,6 +329,23 @@ void ResourceUtilizationWindow::switchToNetworkMode()
     // The graph above takes a change of the pane's height.
     SetSashGravity(1.0);
     SplitHorizontally(m_graphSide, m_listSide);
+}
+
+int ResourceUtilizationWindow::keepListHeight(int listHeight)
+{
+    bool const stacked = IsSplit() && GetSplitMode() == wxSPLIT_HORIZONTAL;
+    if (!stacked)
+        return listHeight;
+    // The graph above takes what the pane gains or loses, down to the list's height: neither side squeezes
+    // the other out of sight.
+    if (m_listSide->GetMinSize().GetHeight() != listHeight ||
+        m_graphSide->GetMinSize().GetHeight() != listHeight) {
+        m_listSide->SetMinSize(wxSize(wxDefaultCoord, listHeight));
+        m_graphSide->SetMinSize(wxSize(wxDefaultCoord, listHeight));
+        // The splitter holds its divider between the sides' least heights when the divider is set.
+        SetSashPosition(GetSashPosition());
+    }
+    return 2 * listHeight + GetSashSize();
 }
 
 void ResourceUtilizationWindow::onResourceSelected(wxListEvent&)

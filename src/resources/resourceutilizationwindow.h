@@ -86,6 +86,8 @@ public:
     wxWindow* window() override { return this; }
     void switchToBarchartMode(int sashPosition) override;
     void switchToNetworkMode() override;
+    wxPanel* listSide() const override { return m_listSide; }
+    int keepListHeight(int listHeight) override;
     void refreshGraph() override;
     ResourceUtilizationGraph const& utilizationGraph() const override { return m_graphWindow->graph(); }
 
@@ -104,7 +106,6 @@ public:
 
     wxListView* list() const { return m_list; }
     wxButton* configureButton() const { return m_configure; }
-    wxPanel* listSide() const { return m_listSide; }
     wxPanel* graphSide() const { return m_graphSide; }
     wxPanel* networkSpacer() const { return m_networkSpacer; }
     ResourceUtilizationGraphWindow* graphWindow() const { return m_graphWindow; }

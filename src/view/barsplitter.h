@@ -21,6 +21,9 @@ public:
     int maximumDeviceSpacePosition() const;
     // Clamps the sash to the table and records it in user units.
     void doOnSashPosChanged();
+    // Puts the sash where the user dragged the divider below it (the resource graph's), as a drag of its own
+    // would: kept to the table's width, recorded, and followed by the views and that other divider.
+    void followDrag(int position) { SetSashPositionAndNotify(position); }
     void setSashUserSpacePosition(int position);
     // Puts the sash where the remembered user-space width lands at the current zoom.
     void recalculateSashPosition();

@@ -290,6 +290,7 @@ bool ProjectView::createChildren(ProjectDocument* document)
     if (m_resourceGraphPane != nullptr) {
         m_resourceWindow = m_resourceGraphPane->window();
         m_resourceWindow->Show(false);
+        m_resourceWindow->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &ProjectView::onSyncResourceSplitter, this);
     }
     createEditingPanes();
     createActivityEditorPanes();
@@ -444,6 +445,12 @@ void ProjectView::OnActivateView(bool activate, wxView*, wxView*)
     // being built must not.
     keepWindowMinimumOnDisplay();
     CallAfter([this] {
+        // The editor's fields, on the screen now, are higher than they were measured in the hidden window,
+        // whatever the selection.
+        if (editorPaneNeedsRefit()) {
+            fitPanesToFrame();
+            return;
+        }
         fitPanesToDisplay();
         keepWindowMinimumOnDisplay();
     });

@@ -268,8 +268,11 @@ public:
     // (the dock layout then needs an Update).
     bool fitEditorPane();
     // What the activity editor's pane needs to show its fields whole (with a scroll bar below them when its
-    // width is short of theirs); nothing without the pane.
+    // width is short of theirs), as they are measured now; nothing without the pane.
     wxSize editorPaneNeeds();
+    // Whether the editor's fields need another height than its pane was last fitted to: the toolkit measures
+    // them again once they are on the screen, and a selection shows or hides some.
+    bool editorPaneNeedsRefit();
     // After the dock layout took the managed window's new size: the code pane follows its new width.
     void onManagedWindowSize(wxSizeEvent& event);
     // Makes the code pane as high as its rows of codes are at the pane's width; true when that changed
@@ -908,6 +911,10 @@ private:
     // the screen (and with what they show), and the pane grows with them.
     wxSize m_editorPaneFitted;
 };
+
+// Status-bar field 0: the active layout's name and the view of it on show, "Bar Chart (Network Diagram)": a
+// layout shows its bar chart or its network, whatever its name says.
+wxString active_layout_text(wxString const& layoutName, ViewLayout view);
 
 // Status-bar field 2: how many activities the view shows of how many, by which sort key and through which
 // filters.

@@ -111,9 +111,10 @@ TypingEntry ProjectView::commitPendingTyping(TypingRefusals how)
     // In the middle of a command's Do or Undo the history takes no command.
     if (commandUnderWay(editingCommandProcessor()))
         return TypingEntry::NothingPending;
+    // A walk under way (one whose pane says a refusal and waits for the user) is the step that asked; an end
+    // that cannot ask comes in the middle of it all the same, and walks the panes itself: nobody will answer
+    // the box that waits.
     bool const unsaid = how == TypingRefusals::Unsaid;
-    // A walk that would say its refusals waits for the one under way, which is saying one; an end of the
-    // program that cannot ask waits for nobody: what the panes hold is entered or named all the same.
     if (m_enteringTyping && !unsaid)
         return TypingEntry::Refused;
     // Put back however the walk ends.

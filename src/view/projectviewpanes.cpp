@@ -16,6 +16,7 @@
 
 #include "controls/displayfit.h"
 #include "document/shell.h"
+#include "editing/editactivity.h"
 #include "layout/layout.h"
 #include "view/activitycodeselector.h"
 #include "view/barsplitter.h"
@@ -24,6 +25,7 @@
 #include "view/panes.h"
 #include "view/projectview.h"
 #include "view/projectviewvisualwindow.h"
+#include "view/resourcedialogs.h"
 #include "view/tablewindows.h"
 #include "visualizer/timescale.h"
 
@@ -88,8 +90,12 @@ void ProjectView::onUserDefinedFieldsToggle(wxCommandEvent&)
 void ProjectView::onResourceUtilizationToggle(wxCommandEvent&)
 {
     auto const layout = activeLayout();
-    if (layout)
-        showResourceUtilizationGraph(!layout->resourceGraphShown);
+    if (!layout)
+        return;
+    showResourceUtilizationGraph(!layout->resourceGraphShown);
+    // The graph's list keeps its height below the chart, the panes around giving up theirs on a low display.
+    fitPanesToDisplay();
+    keepWindowMinimumOnDisplay();
 }
 
 void ProjectView::showResourceUtilizationGraph(bool show)
@@ -138,11 +144,18 @@ int ProjectView::getBarSashPosition() const
 
 void ProjectView::onSyncResourceSplitter(wxSplitterEvent& event)
 {
+    // The two dividers keep one place only where the graph's list stands beside the graph, under the table:
+    // in the network view the graph's divider runs across the pane, between the graph and the list below it.
+    auto* const graph = dynamic_cast<wxSplitterWindow*>(m_resourceWindow);
+    bool const sideBySide = graph != nullptr && graph->IsSplit() && graph->GetSplitMode() == wxSPLIT_VERTICAL;
     if (event.GetEventObject() == m_resourceWindow && m_barSplitter != nullptr) {
-        m_barSplitter->SetSashPosition(event.GetSashPosition());
-        m_barSplitter->doOnSashPosChanged();
+        // As if the user had dragged the table's divider there: the table keeps no more than its columns'
+        // width (the graph's divider follows back to it), the chart and its scroll bar take the rest.
+        if (sideBySide && m_barSplitter->IsSplit() &&
+            event.GetSashPosition() != m_barSplitter->GetSashPosition())
+            m_barSplitter->followDrag(event.GetSashPosition());
     } else if (event.GetEventObject() == m_barSplitter) {
-        if (auto* const graph = dynamic_cast<wxSplitterWindow*>(m_resourceWindow))
+        if (sideBySide)
             graph->SetSashPosition(event.GetSashPosition());
         m_barSplitter->SetSashPosition(event.GetSashPosition());
     }
@@ -160,10 +173,18 @@ wxSize ProjectView::editorPaneNeeds()
     wxAuiPaneInfo const& editor = m_dockManager.GetPane(pane_activity_editor);
     if (!editor.IsOk() || editor.window->GetSizer() == nullptr)
         return wxSize();
+    // The editor measured while its window was still hidden, lower than it is on the screen.
+    if (m_editActivity != nullptr)
+        m_editActivity->fitToFields();
     wxSize size = editor.window->GetSizer()->GetMinSize();
     if (editor.window->GetClientSize().GetWidth() < size.GetWidth())
         size.IncBy(0, wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, editor.window));
     return size;
+}
+
+bool ProjectView::editorPaneNeedsRefit()
+{
+    return editorPaneNeeds().GetHeight() != m_editorPaneFitted.GetHeight();
 }
 
 bool ProjectView::fitEditorPane()
@@ -197,7 +218,7 @@ void ProjectView::onManagedWindowSize(wxSizeEvent& event)
     event.Skip();
     bool changed = fitCodePane();
     // The editor's fields scroll sideways in a pane narrower than they are, with a scroll bar below them.
-    if (editorPaneNeeds().GetHeight() != m_editorPaneFitted.GetHeight())
+    if (editorPaneNeedsRefit())
         changed = fitEditorPane() || changed;
     if (changed)
         m_dockManager.Update();
@@ -346,12 +367,13 @@ bool ProjectView::fitCentreHeight(bool graphFloor)
     if (m_barSplitter != nullptr && m_barSplitter->GetMinSize().GetHeight() != table)
         m_barSplitter->SetMinSize(wxSize(wxDefaultCoord, table));
     int rows = table;
-    auto* const graph = dynamic_cast<wxSplitterWindow*>(m_resourceWindow);
-    wxWindow* const list = graph != nullptr ? graph->GetWindow1() : nullptr;
+    wxWindow* const list = m_resourceGraphPane != nullptr ? m_resourceGraphPane->listSide() : nullptr;
     if (resourceGraphShown() && list != nullptr && list->GetSizer() != nullptr) {
-        int height = list->GetSizer()->GetMinSize().GetHeight();
+        int listHeight = list->GetSizer()->GetMinSize().GetHeight();
         if (graphFloor)
-            height = std::min(height, scrolledFloorOf(list));
+            listHeight = std::min(listHeight, scrolledFloorOf(list));
+        // In the network view the graph stands above the list and keeps as much height.
+        int const height = m_resourceGraphPane->keepListHeight(listHeight);
         if (m_resourceWindow->GetMinSize().GetHeight() != height)
             m_resourceWindow->SetMinSize(wxSize(wxDefaultCoord, height));
         rows += std::max(height, m_outerSplitter->GetMinimumPaneSize()) + m_outerSplitter->GetSashSize();

@@ -45,6 +45,12 @@ void enableSyncItem(wxMenu* menu, int id, bool enable)
 
 } // namespace
 
+wxString active_layout_text(wxString const& layoutName, ViewLayout view)
+{
+    // The names the View menu gives the two views.
+    return layoutName + (view == NETWORK_VIEW ? " (Network Diagram)" : " (Barchart)");
+}
+
 wxString visible_activities_text(std::size_t shown, std::size_t total, wxString const& sortLabel,
                                  std::vector<wxString> const& filterNames)
 {
@@ -75,7 +81,7 @@ void ProjectView::setStatusText(wxString const& text, int field)
 void ProjectView::updateActiveLayoutStatusBarText()
 {
     if (auto const layout = activeLayout())
-        setStatusText(layout->name(), 0);
+        setStatusText(active_layout_text(layout->name(), layout->currentView), 0);
 }
 
 void ProjectView::updateActiveStorepointStatusBarText()
@@ -195,6 +201,11 @@ bool ProjectView::updateLayout()
     m_firstLayoutUpdate = false;
     if (m_visualWindow != nullptr)
         m_visualWindow->syncScrolling(true);
+    // The resource graph stands beside its list in the bar chart and above it in the network view: the height
+    // its list keeps below the chart changes with the view.
+    fitPanesToDisplay();
+    keepWindowMinimumOnDisplay();
+    updateActiveLayoutStatusBarText();
     if (ApplicationShell* const shell = applicationShell())
         shell->syncInterface(this);
     return true;
@@ -315,7 +326,7 @@ void ProjectView::syncActivitySelection()
         m_editActivity->setToSelection();
         // Its fields, on the screen now and showing the selection, may need more height than the pane was
         // given when the window first took its size.
-        if (editorPaneNeeds().GetHeight() != m_editorPaneFitted.GetHeight())
+        if (editorPaneNeedsRefit())
             fitPanesToFrame();
     }
     m_syncingSelection = false;

@@ -37,6 +37,12 @@ public:
     virtual void switchToBarchartMode(int sashPosition) = 0;
     // Above the list, indented like the network drawing.
     virtual void switchToNetworkMode() = 0;
+    // The side of the list and its "Configure..." button, which scrolls them when it is low.
+    virtual wxWindow* listSide() const = 0;
+    // Keeps the list side at least that high and answers the least height of the whole pane: the list side's
+    // where list and graph stand side by side; in the network view, where the graph stands above the list,
+    // the height of both with the divider between them.
+    virtual int keepListHeight(int listHeight) = 0;
     // Takes the active layout's graph settings and rebuilds the selected resource's series.
     virtual void refreshGraph() = 0;
     // The resource whose graph the pane shows; empty when none is selected.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/filesystem.hpp>
@@ -37,9 +38,9 @@
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
-#include "view/projectview.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
+#include "view/projectview.h"
 
 // ---- What every child shares: the settings its parent gives it, its folder, and what it writes down there.
 
@@ -156,23 +157,37 @@ inline int choosePath(wxFileDialog* chooser, wxString const& path)
 }
 
 // The real application object, started as the program starts it: with a project file on its command line
-// when one is given, as a double-click on the file starts it.
+// when one is given, as a double-click on the file starts it, or with the words typed after the program's
+// name in a terminal.
 class ChildApplication {
 public:
     explicit ChildApplication(char* program, char* project = nullptr)
-        : m_argc(project != nullptr ? 2 : 1), m_argv{program, project, nullptr}
+        : ChildApplication(program, project != nullptr ? std::vector<std::string>{project}
+                                                       : std::vector<std::string>{})
     {
-        wxApp::SetInstance(new QuorvalApp);
-        m_init = std::make_unique<wxInitializer>(m_argc, m_argv);
     }
+    ChildApplication(char* program, std::vector<std::string> words) : m_words(std::move(words))
+    {
+        m_argv.push_back(program);
+        for (std::string& word : m_words)
+            m_argv.push_back(word.data());
+        m_argc = static_cast<int>(m_argv.size());
+        m_argv.push_back(nullptr);
+        wxApp::SetInstance(new QuorvalApp);
+        m_init = std::make_unique<wxInitializer>(m_argc, m_argv.data());
+    }
+    // Where the toolkit's own messages go (a file whose format it does not know, a folder it could not
+    // make): to the error stream, or into its message boxes as the program shows them to the user.
+    enum class ToolkitMessages { ToErrorStream, InBoxes };
     // Starts the application and lets its event loop run until the start has finished (its questions
     // answered, the command line's project open); false when it did not start, or did not finish in a
     // minute.
-    bool start()
+    bool start(ToolkitMessages toolkitMessages = ToolkitMessages::ToErrorStream)
     {
         if (!m_init->IsOk())
             return false;
-        delete wxLog::SetActiveTarget(new wxLogStderr);
+        if (toolkitMessages == ToolkitMessages::ToErrorStream)
+            delete wxLog::SetActiveTarget(new wxLogStderr);
         if (!wxGetApp().OnInit())
             return false;
         for (int turn = 0; turn < 3000 && !wxGetApp().startUpFinished(); ++turn) {
@@ -191,8 +206,9 @@ public:
     }
 
 private:
-    int m_argc;
-    char* m_argv[3];
+    std::vector<std::string> m_words;
+    int m_argc = 0;
+    std::vector<char*> m_argv;
     std::unique_ptr<wxInitializer> m_init;
 };
 
@@ -305,7 +321,8 @@ protected:
     // A child's settings: these, its role, its folder and its home.
     std::vector<std::string> childSettings(std::string const& role, std::vector<std::string> more = {}) const
     {
-        more.insert(more.end(), {m_prefix + "ROLE=" + role, childFolderSetting(m_folder), "HOME=" + m_folder});
+        more.insert(more.end(),
+                    {m_prefix + "ROLE=" + role, childFolderSetting(m_folder), "HOME=" + m_folder});
         return more;
     }
     // Starts a child in the role; its pid, -1 when it did not start.

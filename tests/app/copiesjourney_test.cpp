@@ -16,7 +16,10 @@
 //   warning), tells two projects of one name apart, and the question about old copies counts the ends by
 //   what they were;
 // - a project closed with No leaves no copies of its own behind, and the copies of the projects still open
-//   stay.
+//   stay;
+// - killed round after round, the recovery declined each time on its question's No on the screen, a save of
+//   the project, or its clean close once its file is newer, takes along the declined copies older than its
+//   file and the records that named them; a declined copy newer than the file stays with its record.
 // The same program is each child: the role comes in QUORVAL_COPIES_ROLE, the steps it takes in
 // QUORVAL_COPIES_STEPS, and the fatal-error handling starts it again with --crash-report as the report
 // program. The full folder is a small file system of its own mounted on the data folder, which needs root
@@ -36,6 +39,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -57,12 +61,14 @@
 #include "app/quorvalapp.h"
 #include "childapp.h"
 #include "commands/activitymanipcommand.h"
+#include "controls/messageboxdialog.h"
 #include "document/copynames.h"
 #include "document/filelocked.h"
 #include "document/messagebox.h"
 #include "document/newproject.h"
 #include "document/projectdocument.h"
 #include "layout/layout.h"
+#include "realinput.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
 #include "view/customchildframe.h"
@@ -87,8 +93,38 @@ MessageAnswers usersAnswers()
             wxNO};
 }
 
+// With QUORVAL_COPIES_ON_SCREEN set, the recovery question comes up on the screen as the user meets it and is
+// answered with a click on its No; how it was answered is written down in "answers". Every other message is
+// answered as before.
+void declineRecoveryOnScreen()
+{
+    MessageBoxHandler const others = setMessageBoxHandler(nullptr);
+    setMessageBoxHandler(
+        [others](wxString const& text, wxString const& caption, long style, wxWindow* parent) {
+            if (caption != "Recover Projects")
+                return others(text, caption, style, parent);
+            note("messages", childMessageEntry(caption, text));
+            MessageBoxDialog box(parent, text, caption, style);
+            box.CallAfter([&box] {
+                for (int turn = 0; turn < 200 && !box.IsShownOnScreen(); ++turn)
+                    realinput::settle(1);
+                realinput::focusTopLevel(&box);
+                if (wxWindow* const no = box.FindWindow(wxID_NO))
+                    realinput::click(no);
+                for (int turn = 0; turn < 200 && box.IsModal(); ++turn)
+                    realinput::settle(1);
+                if (box.IsModal())
+                    box.EndModal(wxID_CANCEL);
+            });
+            int const answer = box.showAndAnswer();
+            note("answers", answer == wxNO ? "No\n" : "not No\n");
+            return answer;
+        });
+}
+
 // The New Project dialog gets the title, the lock's dialog Remove Lock (Open Read-Only when
-// QUORVAL_COPIES_LOCKED says "read-only"), the file chooser of Save As the path `saveAs` names.
+// QUORVAL_COPIES_LOCKED says "read-only"), the file chooser of Save As the path `saveAs` names; a message box
+// on the screen waits for its answer there.
 class Dialogs : public wxModalDialogHook {
 public:
     int Enter(wxDialog* dialog) override
@@ -100,6 +136,9 @@ public:
                                                                    : FileLockedDialog::ID_REMOVE_LOCK;
         if (auto* const chooser = dynamic_cast<wxFileDialog*>(dialog))
             return saveAs.empty() ? wxID_CANCEL : choosePath(chooser, wxString::FromUTF8(saveAs));
+        // A message box shown on the screen is answered there.
+        if (dynamic_cast<MessageBoxDialog*>(dialog) != nullptr)
+            return wxID_NONE;
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
@@ -136,6 +175,8 @@ int workChild(char* program)
         setting("QUORVAL_COPIES_ON").empty() ? std::string() : folder() + "/" + setting("QUORVAL_COPIES_ON");
     ChildApplication application(program, onProject.empty() ? nullptr : onProject.data());
     answerMessages(usersAnswers());
+    if (!setting("QUORVAL_COPIES_ON_SCREEN").empty())
+        declineRecoveryOnScreen();
     Dialogs dialogs;
     dialogs.Register();
     if (!application.start())
@@ -282,7 +323,7 @@ protected:
     }
     void forget()
     {
-        for (char const* name : {"messages", "edits", "ready", "open", "go"})
+        for (char const* name : {"messages", "edits", "ready", "open", "go", "answers"})
             fs::remove(m_folder + "/" + name);
     }
     std::vector<std::string> messages(std::string const& caption) const
@@ -931,6 +972,121 @@ TEST_F(CopiesJourney, CopiesStayOnlyWhileTheyMayStillBeNeeded)
             EXPECT_EQ(firstDescription(m_folder + "/New.qvx"), "day 1");
         }
         ASSERT_NO_FATAL_FAILURE(killHard(running));
+    }
+}
+
+// The recovery declined round after round, on the screen: a part of its own, on a display of its own.
+class DeclinedCopiesJourney : public CopiesJourney {
+protected:
+    // The records in the crash folder that programs which ended left, each by its name with its text: the
+    // record of the program `running` keeps is not one of them.
+    std::map<std::string, std::string> endedRecords(pid_t running) const
+    {
+        std::map<std::string, std::string> records;
+        boost::system::error_code error;
+        for (fs::directory_iterator entry(dataFolder(m_folder) + "/crashes", error);
+             !error && entry != fs::directory_iterator(); entry.increment(error)) {
+            std::string const text = readFile(entry->path().string());
+            if (entry->path().extension() == ".crash" &&
+                text.find("\nprocess: " + std::to_string(running) + " ") == std::string::npos)
+                records[entry->path().filename().string()] = text;
+        }
+        return records;
+    }
+    // Each copy of Plan.qvx in the auto-save folder, with the work it holds.
+    std::map<std::string, std::string> planCopies() const
+    {
+        std::map<std::string, std::string> copies;
+        for (std::string const& name : autosaveFiles()) {
+            if (name.rfind("Plan-", 0) == 0)
+                copies[name] = firstDescription(autosaves() + "/" + name);
+        }
+        return copies;
+    }
+};
+
+// A user whose program is killed with unsaved work in Plan.qvx, round after round, and who says No each time
+// the next start offers the copy: once the project is saved, or closed cleanly when its file is newer than
+// the copies (saved by another program since), the declined copies older than the file go, and so do the
+// records that named them. A copy declined after the last save (newer than the file) stays, with its record,
+// as the question promised: its work is in no file.
+TEST_F(DeclinedCopiesJourney, DeclinedCopiesGoOnceTheProjectIsSavedOrClosedWithANewerFile)
+{
+    struct Case {
+        char const* what;
+        // The steps of the program killed last, after the rounds of "open:Plan.qvx,edit,autosave".
+        std::string lastKilled;
+        // Whether another program writes the project's file before the last start.
+        bool writtenElsewhere;
+        // The steps of the last start, after the recovery declined once more.
+        std::string last;
+        // Whether the last killed program's copy stays.
+        bool lastStays;
+    };
+    Case const cases[] = {
+        {"saved", "open:Plan.qvx,edit,autosave", false, "open:Plan.qvx,edit,save", false},
+        {"saved, changed again and killed, then closed cleanly", "open:Plan.qvx,edit,save,edit,autosave",
+         false, "open:Plan.qvx,close:Plan.qvx", true},
+        {"its file written by another program, then closed cleanly", "open:Plan.qvx,edit,autosave", true,
+         "open:Plan.qvx,close:Plan.qvx", false},
+    };
+    int const rounds = 4;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(autosaves());
+        fs::remove_all(dataFolder(m_folder) + "/crashes");
+        fs::remove(m_folder + "/answers");
+        ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/Plan.qvx"));
+        std::string lastWork;
+        for (int round = 1; round <= rounds; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            forget();
+            std::string const steps = round < rounds ? "open:Plan.qvx,edit,autosave" : c.lastKilled;
+            ASSERT_NO_FATAL_FAILURE(killHard(
+                runUntilReady(steps + ",wait", {"QUORVAL_COPIES_ON_SCREEN=1",
+                                                "QUORVAL_COPIES_TAG=round" + std::to_string(round)})));
+            ASSERT_FALSE(edits().empty());
+            lastWork = edits().back();
+            if (round > 1) {
+                ASSERT_EQ(readFile(m_folder + "/answers"), "No\n") << readFile(m_folder + "/messages");
+            }
+        }
+        if (c.writtenElsewhere) {
+            ASSERT_NO_FATAL_FAILURE(writePlan(m_folder + "/Plan.qvx"));
+        }
+        forget();
+        pid_t const last =
+            runUntilReady(c.last + ",go", {"QUORVAL_COPIES_ON_SCREEN=1", "QUORVAL_COPIES_TAG=last"});
+        ASSERT_GT(last, 0);
+        EXPECT_EQ(readFile(m_folder + "/answers"), "No\n") << readFile(m_folder + "/messages");
+
+        std::map<std::string, std::string> const copies = planCopies();
+        std::map<std::string, std::string> const records = endedRecords(last);
+        std::string told;
+        for (auto const& [name, work] : copies)
+            told += "\n  " + name + " holds \"" + work + "\"";
+        told += "\n" + std::to_string(records.size()) + " records of ended programs";
+        std::string outdated;
+        for (auto const& [name, work] : copies) {
+            if (!c.lastStays || work != lastWork)
+                outdated += " " + name;
+        }
+        EXPECT_TRUE(outdated.empty()) << "copies older than the project's file stayed:" << outdated << told;
+        if (c.lastStays) {
+            EXPECT_FALSE(copies.empty()) << "the copy declined after the last save went";
+            // The record of the last kill, which names the copies that stay.
+            EXPECT_EQ(records.size(), 1u) << told;
+            for (auto const& copy : copies) {
+                if (records.size() == 1) {
+                    EXPECT_NE(records.begin()->second.find(copy.first), std::string::npos)
+                        << records.begin()->second;
+                }
+            }
+        } else {
+            EXPECT_TRUE(records.empty()) << told;
+        }
+        std::ofstream(m_folder + "/go") << "go";
+        ASSERT_EQ(waitForChild(last, 60), 0);
     }
 }
 

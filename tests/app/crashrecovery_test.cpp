@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -645,6 +646,105 @@ TEST(CrashRecovery, TheRecordsTellHowEachCopyCameAbout)
                                                   {"Plan-1.autosave4.qvx", ProgramEnd::Stopped},
                                                   {"Plan-1.crash3.qvx", ProgramEnd::Stopped}};
     EXPECT_EQ(ends, expected);
+}
+
+// For each record the crash folder may hold, which copies of the project Plan-1.qvx it names that count as
+// declined (a start offered them, and they are the program's own copies in the auto-save folder), and
+// whether the record goes once those copies are gone.
+TEST(CrashRecovery, DeclinedCopiesAndTheRecordsThatGoWithThem)
+{
+    using namespace crashrecord;
+    struct Case {
+        char const* what;
+        std::function<std::string(Folders const&)> record;
+        bool offered;
+        // The copies counted as declined, by file name.
+        std::set<std::string> declined;
+        // Whether the record goes once they are removed.
+        bool goes;
+    };
+    Case const cases[] = {
+        {"a kill with its auto-save and the copy a start kept of it",
+         [](Folders const& f) {
+             return killedWith(f, false, true, f.copy("Plan-1.autosave2.qvx")) +
+                    line(kKept, f.copy("Plan-1.crash1.qvx"));
+         },
+         true,
+         {"Plan-1.autosave2.qvx", "Plan-1.crash1.qvx"},
+         true},
+        {"the same, not offered yet",
+         [](Folders const& f) {
+             return killedWith(f, false, true, f.copy("Plan-1.autosave2.qvx")) +
+                    line(kKept, f.copy("Plan-1.crash1.qvx"));
+         },
+         false,
+         {},
+         false},
+        {"a record its running program keeps",
+         [](Folders const& f) { return killedWith(f, true, true, f.copy("Plan-1.autosave2.qvx")); },
+         true,
+         {},
+         false},
+        {"a crash with its copy",
+         [](Folders const& f) { return crashOfPlanWith(f, f.copy("Plan-1.crash2.qvx")); },
+         true,
+         {"Plan-1.crash2.qvx"},
+         true},
+        {"a crash that named no copy",
+         [](Folders const&) {
+             return crashWith(line(kProject, "Plan-1.qvx") +
+                              copiesSummary("none, no project had unsaved changes", 0));
+         },
+         true,
+         {},
+         false},
+        {"a kill that named no copy",
+         [](Folders const& f) { return killedWith(f, false, false, ""); },
+         true,
+         {},
+         true},
+        {"a kill whose copy is gone",
+         [](Folders const& f) { return killedWith(f, false, true, f.autosaves() + "/Plan-1.autosave3.qvx"); },
+         true,
+         {},
+         true},
+        {"a copy of Plan and one of another project",
+         [](Folders const& f) {
+             return runningRecord(
+                 "1.2.3.4", processText(false),
+                 {{"Plan-1.qvx", f.project(), true, f.copy("Plan-1.autosave2.qvx")},
+                  {"Other-2.qvx", "/elsewhere/Other.qvx", true, f.copy("Other-2.autosave1.qvx")}});
+         },
+         true,
+         {"Plan-1.autosave2.qvx"},
+         false},
+        {"a file named like a copy outside the auto-save folder",
+         [](Folders const& f) {
+             std::string const elsewhere = f.root() + "/Plan-1.crash5.qvx";
+             std::ofstream(elsewhere) << "the user's own file";
+             return crashOfPlanWith(f, elsewhere);
+         },
+         true,
+         {},
+         false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folders const folders;
+        ASSERT_FALSE(folders.root().empty());
+        folders.record(c.record(folders) + (c.offered ? word(kOffered) : std::string()));
+        wxString const crashes = wxString::FromUTF8(folders.crashes());
+        std::vector<wxString> const declined =
+            offeredCopiesOf(crashes, wxString::FromUTF8(folders.autosaves()), "Plan-1.qvx");
+        std::set<std::string> names;
+        for (wxString const& copy : declined) {
+            names.insert(wxFileName(copy).GetFullName().utf8_string());
+            fs::remove(copy.utf8_string());
+        }
+        EXPECT_EQ(names, c.declined);
+        EXPECT_EQ(removeSpentRecords(crashes), c.goes ? 1u : 0u);
+        EXPECT_EQ(fs::exists(folders.crashes() + "/Quorval-1.crash"), !c.goes);
+    }
 }
 
 } // namespace

@@ -93,6 +93,24 @@ std::vector<FileTask> const& elapsedTasks()
     return tasks;
 }
 
+// The same chain of elapsed lengths as Microsoft Project schedules it when the first starts with the working
+// day, on Monday 6 April 2026 at 08:00: each runs to 08:00 of the day after its last whole day, which the
+// schedule's whole days end the day before, their lengths as in the file.
+std::vector<FileTask> const& morningElapsedTasks()
+{
+    static std::vector<FileTask> const tasks = {
+        {"Cure", 24, "8", gr::date(2026, 4, 6), 8, gr::date(2026, 4, 7), 8, gr::date(2026, 4, 6),
+         gr::date(2026, 4, 6)},
+        {"Dry", 168, "10", gr::date(2026, 4, 7), 8, gr::date(2026, 4, 14), 8, gr::date(2026, 4, 7),
+         gr::date(2026, 4, 13), 1},
+        {"Settle", 720, "12", gr::date(2026, 4, 14), 8, gr::date(2026, 5, 14), 8, gr::date(2026, 4, 14),
+         gr::date(2026, 5, 13), 2},
+        {"Inspect", 16, "7", gr::date(2026, 5, 14), 8, gr::date(2026, 5, 15), 17, gr::date(2026, 5, 14),
+         gr::date(2026, 5, 15), 3},
+    };
+    return tasks;
+}
+
 // Two tasks of ten working days started on Monday 13 April 2026 and 30 % complete on the status date, the
 // Thursday, and a review after the first: the file gives the first its actual duration of three days and the
 // second only its percent complete, and neither its remaining duration.
@@ -180,9 +198,7 @@ protected:
     {
         std::string const file = path(name);
         std::vector<wxString> notices;
-        wxTEST_DIALOG(choose(document, menu), PressOk<ExportDlg>(),
-                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
-                      KeepNotice(notices).Optional());
+        journey::exportWithDefaults(document, menu, file, notices);
         return exchangetest::readFile(file);
     }
     // Each task, by its name, works from its first to its last day.
@@ -241,6 +257,40 @@ TEST_F(ElapsedLengthsJourney, ElapsedDayWeekAndMonthFinishWhenTheFileSays)
     ProjectDocument* const fromMpx = import(path("Again.mpx"), MainQuorvalFrame::ID_IMPORT_MPX, fromXml);
     ASSERT_NE(fromMpx, nullptr);
     expectDays(activities(fromMpx), elapsedTasks(), "the exported MPX imported and scheduled");
+    closeAll();
+}
+
+// Elapsed lengths that start with the working day end, in the file, at the same hour the day after their last
+// whole day: the schedule ends them the day before, and the notice says so with the other finishes it moves.
+TEST_F(ElapsedLengthsJourney, ElapsedFinishesAtTheStartOfTheDaysWorkAreToldAsMovedToTheDayBefore)
+{
+    std::string const xml = path("Morning.xml");
+    std::ofstream(xml, std::ios::binary) << xmlOf(recordOf(morningElapsedTasks()), morningElapsedTasks());
+    ProjectDocument* const first = import(xml, MainQuorvalFrame::ID_IMPORT_MSXML, nullptr);
+    ASSERT_NE(first, nullptr);
+    expectDays(activities(first), morningElapsedTasks(), "the XML file imported and scheduled");
+    std::string const notice = lastNotice();
+    EXPECT_NE(
+        notice.find("Finishes of elapsed time at or before the start of the day's work, moved to the end of "
+                    "the day before (the schedule counts in whole days; their lengths stay as in the file) "
+                    "(3): 1 (08:00), 2 (08:00), 3 (08:00)"),
+        std::string::npos)
+        << notice;
+    // The working task that follows them starts and ends within its days' work.
+    EXPECT_EQ(notice.find("4 ("), std::string::npos) << notice;
+
+    exportAs(first, 1115, "Morning again.xml");
+    ProjectDocument* const fromXml =
+        import(path("Morning again.xml"), MainQuorvalFrame::ID_IMPORT_MSXML, first);
+    ASSERT_NE(fromXml, nullptr);
+    expectDays(activities(fromXml), morningElapsedTasks(), "the exported XML imported and scheduled");
+    exportAs(first, 1114, "Morning again.mpx");
+    ProjectDocument* const fromMpx =
+        import(path("Morning again.mpx"), MainQuorvalFrame::ID_IMPORT_MPX, fromXml);
+    ASSERT_NE(fromMpx, nullptr);
+    expectDays(activities(fromMpx), morningElapsedTasks(), "the exported MPX imported and scheduled");
+    for (ProjectDocument* const again : {fromXml, fromMpx})
+        EXPECT_EQ(journey::scheduledDates(activities(again)), journey::scheduledDates(activities(first)));
     closeAll();
 }
 

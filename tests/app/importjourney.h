@@ -1,7 +1,8 @@
 #pragma once
 
 // Tools > Import as the journeys through Microsoft Project files take it: the file chosen, the import's
-// dialog answered with OK (its defaults schedule the project), each notice the import shows kept.
+// dialog answered with OK (its defaults schedule the project), each notice the import shows kept; and Tools >
+// Export the same way.
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/quorvalapp.h"
 #include "controls/messageboxdialog.h"
 #include "document/projectdocument.h"
+#include "exchange/dialogs/exportdlg.h"
 #include "exchange/dialogs/importdlg.h"
 #include "journeysupport.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
@@ -35,6 +37,15 @@ inline ProjectDocument* importWithDefaults(std::string const& file, int menu, wx
     ProjectDocument* const document = newestOtherThan(other);
     return document == other || document == nullptr || document->GetFirstView() == nullptr ? nullptr
                                                                                            : document;
+}
+
+// Tools > Export > (the menu item) of the project to the file, with the export's defaults; each notice the
+// export shows is kept.
+inline void exportWithDefaults(wxDocument* document, int menu, std::string const& file,
+                               std::vector<wxString>& notices)
+{
+    wxTEST_DIALOG(choose(document, menu), PressOk<ExportDlg>(),
+                  ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), KeepNotice(notices).Optional());
 }
 
 } // namespace journey

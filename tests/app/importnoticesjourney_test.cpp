@@ -468,7 +468,7 @@ TEST_F(ImportNoticesJourney, MpxNamesOfAnotherCodePageAndRecurringTasksAreTold)
     std::string const shown =
         importMicrosoftProject(MainQuorvalFrame::ID_IMPORT_MPX, write("Korean.mpx", koreanMpx())).utf8_string();
     for (std::string const& told :
-         {std::string("Texts of another code page than the file names, most likely, read as Western European "
+         {std::string("Texts most likely written in another code page, read as Western European "
                       "(Windows-1252) text, and may be garbled (2): 2 '\xC3\x81\xC2\xA6\xC3\x87\xC2\xB0 "
                       "\xC2\xB1\xC3\xA2\xC3\x88\xC2\xB9', 3 '\xC2\xB0\xC3\x8B\xC3\x85\xC3\xA4'"),
           std::string("Recurring-task definitions left out (their occurrences come in as tasks of their own, "

@@ -1,5 +1,6 @@
 #include "journeysupport.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include <boost/date_time/posix_time/posix_time_io.hpp>
@@ -12,6 +13,8 @@
 #include <wx/textctrl.h>
 
 #include "app/quorvalapp.h"
+#include "columns/column.h"
+#include "columns/columnmanager.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
@@ -157,6 +160,33 @@ wxRect shownPart(wxWindow const* window, wxRect const& area)
     return shown;
 }
 
+void shownWindows(wxWindow* window, wxRect const& area, std::vector<wxWindow*>& found)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShownOnScreen() || shownPart(child, area).IsEmpty())
+            continue;
+        found.push_back(child);
+        shownWindows(child, area, found);
+    }
+}
+
+wxPoint wheelPointOf(wxWindow* pane, wxRect const& area)
+{
+    wxRect const view = shownPart(pane, area);
+    std::vector<wxWindow*> inside;
+    shownWindows(pane, area, inside);
+    int const step = std::max(2, pane->FromDIP(4));
+    for (int y = view.y + 1; y < view.GetBottom(); y += step) {
+        for (int x = view.x + 1; x < view.GetRight(); x += step) {
+            wxPoint const at(x, y);
+            if (std::none_of(inside.begin(), inside.end(),
+                             [&](wxWindow* window) { return shownPart(window, area).Contains(at); }))
+                return at;
+        }
+    }
+    return wxPoint(view.x + view.width / 2, view.y + view.height / 2);
+}
+
 void showPanes(ProjectView* view, std::initializer_list<char const*> names)
 {
     for (char const* name : names) {
@@ -281,6 +311,18 @@ std::map<std::string, ScheduledDates> scheduledDates(ActivityManager const& mana
         dates[a.getId().utf8_string()] = d;
     }
     return dates;
+}
+
+wxString cellText(ProjectDocument& document, wxString const& header, char const* id)
+{
+    auto const layout = document.PM()->getActiveLayout();
+    std::shared_ptr<Storepoint> const& shown = layout->getActiveStorepoint();
+    Activity const* const activity = *shown->activityManager()->getActivityPtr(id);
+    for (auto const& column : layout->columns()->getColumns())
+        if (column->column && column->label == header)
+            return column->column->getCell(activity, shown, layout).text;
+    ADD_FAILURE() << "the table has no column " << header.utf8_string();
+    return wxString();
 }
 
 wxTextCtrl* openCellText(wxGrid* grid)

@@ -68,6 +68,9 @@ void pick(ProjectView* view, char const* id);
 // Where the activity's cell of the table column lies on the screen, as the table draws it now; the test fails
 // when the table shows no such cell.
 wxPoint tableCell(ProjectView* view, char const* id, std::shared_ptr<Column> const& column);
+// What the project's table shows in the column of that header for the activity, as the table draws it; the
+// test fails when the table has no such column.
+wxString cellText(ProjectDocument& document, wxString const& header, char const* id);
 // The middle of a cell of the grid on the screen.
 wxPoint gridCell(wxGrid* grid, int row, int col);
 // The text control of the grid's open cell editor; null while no cell is being edited.
@@ -93,6 +96,12 @@ std::string placeOf(wxWindow const* window);
 // What of the window shows on the screen: its rectangle within the client areas of all its parents and within
 // the area (the display's work area).
 wxRect shownPart(wxWindow const* window, wxRect const& area);
+// The windows within the window, at any depth, of which some part shows within the area.
+void shownWindows(wxWindow* window, wxRect const& area, std::vector<wxWindow*>& found);
+// Where the user turns the wheel to scroll the pane: over the pane between its controls where it shows some
+// of itself, else over the middle of what it shows (a list there passes the turns on once it is at its end);
+// never over a field, whose value a turn could change.
+wxPoint wheelPointOf(wxWindow* pane, wxRect const& area);
 
 // Shows the view's panes of these names, as their View menu commands do.
 void showPanes(ProjectView* view, std::initializer_list<char const*> names);

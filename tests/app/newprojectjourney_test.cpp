@@ -21,51 +21,15 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "journeysupport.h"
+#include "newprojectjourney.h"
 #include "realinput.h"
 #include "view/projectview.h"
 
 namespace {
 
-// Shows the New Project dialog on the screen instead of running its modal loop, so that the keyboard and the
-// mouse reach it, and lets the user's steps fill it; a click on OK ends it as the modal loop would.
-class TypeIntoNewProject : public wxExpectModalBase<NewProject, TypeIntoNewProject> {
-public:
-    explicit TypeIntoNewProject(std::function<void(NewProject*)> steps) : m_steps(std::move(steps)) {}
-
-protected:
-    int OnInvoked(NewProject* dialog) const override
-    {
-        dialog->Show();
-        realinput::focusTopLevel(dialog);
-        m_steps(dialog);
-        realinput::click(dialog->FindWindow(wxID_OK));
-        bool const ended = !dialog->IsShown();
-        dialog->Hide();
-        return ended ? wxID_OK : wxID_CANCEL;
-    }
-
-private:
-    std::function<void(NewProject*)> m_steps;
-};
-
 class NewProjectJourney : public ::testing::Test {
 protected:
     void TearDown() override { journey::closeAllDocuments(); }
-
-    // File > New of the main window with the user's steps in its dialog; the project it made.
-    ProjectDocument* fileNew(std::function<void(NewProject*)> const& steps)
-    {
-        MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
-        std::size_t const before = wxGetApp().m_docManager->GetDocumentsVector().size();
-        wxCommandEvent event(wxEVT_MENU, wxID_NEW);
-        event.SetEventObject(frame);
-        wxTEST_DIALOG(frame->ProcessWindowEvent(event), TypeIntoNewProject(steps));
-        realinput::settle();
-        wxDocVector const documents = wxGetApp().m_docManager->GetDocumentsVector();
-        if (documents.size() != before + 1)
-            return nullptr;
-        return dynamic_cast<ProjectDocument*>(documents.back());
-    }
 
     // File > Close of the project's window, each question kept and answered with `answer`; whether the
     // project is still open afterwards.
@@ -93,7 +57,7 @@ protected:
 TEST_F(NewProjectJourney, AProjectHoldingOnlyWhatTheUserTypedIsAskedAboutOnClose)
 {
     // The title typed key by key, then the description.
-    ProjectDocument* const typed = fileNew([](NewProject* dialog) {
+    ProjectDocument* const typed = journey::fileNew([](NewProject* dialog) {
         ASSERT_TRUE(realinput::focus(dialog->m_title));
         realinput::type("Harbour Wall");
         ASSERT_TRUE(realinput::focus(dialog->m_description));
@@ -115,7 +79,7 @@ TEST_F(NewProjectJourney, AProjectHoldingOnlyWhatTheUserTypedIsAskedAboutOnClose
 
     // Confirmed as the dialog comes up, the project holds nothing of the user's: it closes without a question.
     m_asked.clear();
-    ProjectDocument* const untouched = fileNew([](NewProject*) {});
+    ProjectDocument* const untouched = journey::fileNew([](NewProject*) {});
     ASSERT_NE(untouched, nullptr);
     EXPECT_FALSE(fileClose(untouched, wxCANCEL));
     EXPECT_TRUE(m_asked.empty()) << m_asked.front();

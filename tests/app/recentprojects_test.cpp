@@ -1,9 +1,13 @@
 // The list of recent projects: each project once by its one full path, whatever spelling opened it; the menu
-// names every entry by that path; each change is in the list's file at once; an older list is brought to
-// that form when it is read.
+// names every entry by that path; each change is in the list's file at once, whole, also while another
+// program writes it; an older list is brought to that form when it is read.
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -39,8 +43,7 @@ protected:
     // A configuration file of the list's own.
     std::unique_ptr<wxFileConfig> config(std::string const& name = "recent.conf") const
     {
-        return std::make_unique<wxFileConfig>(wxEmptyString, wxEmptyString, wxString(m_folder + "/" + name),
-                                              wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+        return std::make_unique<RecentProjectsFile>(wxString(m_folder + "/" + name));
     }
 
     std::string m_folder;
@@ -131,6 +134,61 @@ TEST_F(RecentProjectsTest, EachChangeIsInTheFileAtOnceAndAnOlderListIsReadInTheO
 
 // The copies the program keeps in its own folders never enter the list, by any spelling of their path, and a
 // list an older release wrote loses them when read; a project beside those folders is the user's.
+// Programs started at the same moment write the list at the same moment: each write puts a whole list at the
+// name, and none fails because another replaced the file just before.
+TEST_F(RecentProjectsTest, ProgramsWritingTheListAtOnceEachPutAWholeListThere)
+{
+    int const programs = 3;
+    int const writes = 400;
+    wxString const path(m_folder + "/recent.conf");
+    auto const moment = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    std::vector<pid_t> children;
+    for (int number = 0; number < programs; ++number) {
+        pid_t const child = ::fork();
+        if (child == 0) {
+            // Each a program of its own, reporting its failed writes in its status.
+            RecentProjectsFile file(path);
+            while (std::chrono::steady_clock::now() < moment) {
+            }
+            int failed = 0;
+            for (int write = 0; write < writes; ++write) {
+                file.Write("file1", wxString::Format("/home/%d/Plan%d.qvx", number, write));
+                failed += file.Flush() ? 0 : 1;
+            }
+            ::_exit(std::min(failed, 100));
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    for (pid_t const child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "writes failed";
+    }
+    wxString last;
+    EXPECT_TRUE(config()->Read("file1", &last));
+    EXPECT_TRUE(last.EndsWith(wxString::Format("/Plan%d.qvx", writes - 1))) << last;
+}
+
+// A list read and left as it was is not written again, at a flush or at its end.
+TEST_F(RecentProjectsTest, AListLeftAsItWasIsNotWrittenAgain)
+{
+    std::string const path = m_folder + "/recent.conf";
+    config()->Write("file1", wxString(m_plan));
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+        auto const again = config();
+        wxString first;
+        EXPECT_TRUE(again->Read("file1", &first));
+        EXPECT_TRUE(again->Flush());
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
 TEST_F(RecentProjectsTest, TheProgramsOwnCopiesAreNeverListed)
 {
     fs::create_directories(m_folder + "/data/autosaves");

@@ -1,9 +1,10 @@
 // What was typed and refused is never lost, through the real main window with the keys and clicks of the
 // display: in every place that refuses a typed value when it is entered (the activity editor's numbers and
-// ID, a figure typed into the table's cell and so into the editor, the lag and the new ID of the Predecessors
-// pane, the fixed figure of the Resources pane), the refusal is said, and once it is answered the keyboard is
-// back in the refused field (the cell's editor open again) holding exactly the refused text: Ctrl+A selects
-// that text, not every activity, and the value typed next is stored.
+// ID, a duration that reads but is more than the calendar can count, a figure typed into the table's cell and
+// so into the editor, the lag and the new ID of the Predecessors pane, the fixed figure of the Resources
+// pane), the refusal is said, the selection stays, and once it is answered the keyboard is back in the
+// refused field (the cell's editor open again) holding exactly the refused text: Ctrl+A selects that text,
+// not every activity, and the value typed next is stored.
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,6 +136,13 @@ TEST_F(RefusedTypingJourney, ARefusedValueKeepsTheKeyboardAndItsTextUntilTheNext
          },
          "4.5", enter, [this] { return editor().m_originalDuration; }, "4",
          [this] { return activity("10")->getOriginalDuration().count == 4; }},
+        {"the editor's Original Duration, more days than the calendar can count",
+         [this](wxString const& text) {
+             pick("10");
+             clickAndTypeOver(editor().m_originalDuration, text);
+         },
+         "99999999", enter, [this] { return editor().m_originalDuration; }, "5",
+         [this] { return activity("10")->getOriginalDuration().count == 5; }},
         {"the editor's Budget",
          [this](wxString const& text) {
              pick("10");
@@ -211,10 +219,12 @@ TEST_F(RefusedTypingJourney, ARefusedValueKeepsTheKeyboardAndItsTextUntilTheNext
         m_messages.clear();
         std::size_t const before = steps();
         ASSERT_NO_FATAL_FAILURE(c.type(c.refused));
+        Activity const* const typedFor = m_view->focusedSelectedActivity();
         c.enter();
         realinput::settle();
         EXPECT_EQ(m_messages.size(), 1u) << "the value was refused without a word";
         EXPECT_EQ(steps(), before) << "the refused value was stored";
+        EXPECT_EQ(m_view->focusedSelectedActivity(), typedFor) << "the selection moved on";
         wxTextCtrl* const field = c.field();
         ASSERT_NE(field, nullptr) << "the refused field is gone (a cell's editor closed)";
         EXPECT_EQ(field->GetValue(), c.refused) << "the refused text is gone";
@@ -230,7 +240,7 @@ TEST_F(RefusedTypingJourney, ARefusedValueKeepsTheKeyboardAndItsTextUntilTheNext
         realinput::settle();
         EXPECT_TRUE(c.stored()) << "the mended value was not stored";
         EXPECT_EQ(steps(), before + 1);
-        EXPECT_EQ(m_messages.size(), 1u) << m_messages.back().utf8_string();
+        EXPECT_EQ(m_messages.size(), 1u) << (m_messages.empty() ? "" : m_messages.back().utf8_string());
     }
 }
 

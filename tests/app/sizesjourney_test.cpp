@@ -14,6 +14,7 @@
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/fdrepdlg.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
@@ -22,19 +23,25 @@
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/toplevel.h>
 
 #include "../view/chartfixture.h"
+#include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "apptest.h"
+#include "columns/columnmanager.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "exchange/dialogs/exportdlg.h"
+#include "importjourney.h"
 #include "journeysupport.h"
 #include "labelfit.h"
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
+#include "newprojectjourney.h"
 #include "realinput.h"
 #include "view/activitycodeselector.h"
 #include "view/customchildframe.h"
@@ -308,33 +315,60 @@ TEST_F(WindowSizeJourney, TheCodePaneIsAsHighAsTheRowsOfItsComboBoxesAtTheWindow
     }
 }
 
-// Every control of the window that is not wholly inside what its pane and the windows around it show; a
-// control beyond the right edge of a pane that scrolls sideways counts as shown (none does without one).
-std::vector<std::string> hiddenControls(wxWindow* window, wxScrolledWindow* sideways)
+// What of the control's window and the windows around it shows: the part of the screen the control must lie
+// in to show whole.
+wxRect visibleAround(wxWindow const* control)
 {
-    std::vector<std::string> found;
+    wxRect visible = wxGetTopLevelParent(const_cast<wxWindow*>(control))->GetScreenRect();
+    for (wxWindow const* around = control->GetParent(); around != nullptr && !around->IsTopLevel();
+         around = around->GetParent())
+        visible.Intersect(wxRect(around->ClientToScreen(wxPoint(0, 0)), around->GetClientSize()));
+    return visible;
+}
+
+// Whether the control lies wholly inside what its pane and the windows around it show; beyond the right edge
+// of a pane that scrolls sideways counts as shown (none does without one).
+bool shownWhole(wxWindow const* control, wxScrolledWindow const* sideways)
+{
+    wxRect const visible = visibleAround(control);
+    wxRect const rect = control->GetScreenRect();
+    return rect.GetTop() >= visible.GetTop() && rect.GetBottom() <= visible.GetBottom() &&
+           ((rect.GetLeft() >= visible.GetLeft() && rect.GetRight() <= visible.GetRight()) ||
+            (sideways != nullptr &&
+             sideways->GetVirtualSize().GetWidth() > sideways->GetClientSize().GetWidth()));
+}
+
+// The control, its bottom and right edges against those of what shows of it, for a test's message.
+std::string hiddenPlaceOf(wxWindow const* control)
+{
+    wxRect const visible = visibleAround(control);
+    wxRect const rect = control->GetScreenRect();
+    return describe(control, control->GetLabel(), rect.GetBottom(), visible.GetBottom()) +
+           wxString::Format(" (right %d, visible right %d)", rect.GetRight(), visible.GetRight())
+               .utf8_string();
+}
+
+// The shown controls inside the window, at any depth.
+void shownControls(wxWindow* window, std::vector<wxWindow*>& found)
+{
     for (wxWindow* child : window->GetChildren()) {
         if (child->IsTopLevel() || !child->IsShown())
             continue;
-        if (wxDynamicCast(child, wxControl) != nullptr) {
-            wxRect visible = wxGetTopLevelParent(child)->GetScreenRect();
-            for (wxWindow* around = child->GetParent(); around != nullptr && !around->IsTopLevel();
-                 around = around->GetParent())
-                visible.Intersect(wxRect(around->ClientToScreen(wxPoint(0, 0)), around->GetClientSize()));
-            wxRect const rect = child->GetScreenRect();
-            bool const reachable =
-                rect.GetTop() >= visible.GetTop() && rect.GetBottom() <= visible.GetBottom() &&
-                ((rect.GetLeft() >= visible.GetLeft() && rect.GetRight() <= visible.GetRight()) ||
-                 (sideways != nullptr &&
-                  sideways->GetVirtualSize().GetWidth() > sideways->GetClientSize().GetWidth()));
-            if (!reachable)
-                found.push_back(
-                    describe(child, child->GetLabel(), rect.GetBottom(), visible.GetBottom()) +
-                    wxString::Format(" (right %d, visible right %d)", rect.GetRight(), visible.GetRight())
-                        .utf8_string());
-        }
-        for (std::string const& inner : hiddenControls(child, sideways))
-            found.push_back(inner);
+        if (wxDynamicCast(child, wxControl) != nullptr)
+            found.push_back(child);
+        shownControls(child, found);
+    }
+}
+
+// Every control of the window that is not wholly inside what its pane and the windows around it show.
+std::vector<std::string> hiddenControls(wxWindow* window, wxScrolledWindow* sideways)
+{
+    std::vector<wxWindow*> controls;
+    shownControls(window, controls);
+    std::vector<std::string> found;
+    for (wxWindow const* control : controls) {
+        if (!shownWhole(control, sideways))
+            found.push_back(hiddenPlaceOf(control));
     }
     return found;
 }
@@ -399,6 +433,125 @@ TEST_F(WindowSizeJourney, APaneClosedByItsCloseButtonGivesBackTheHeightItNeeded)
     realinput::settle(10);
     ASSERT_FALSE(m_view->isDockPaneShown(pane_predecessors));
     EXPECT_LT(m_window->GetMinSize().GetHeight(), withBoth) << "the window keeps the closed pane's height";
+}
+
+// A project opened with nothing selected in it, in the main window at the size it first takes (1200x800 on a
+// display of 1600x1000), then a second one opened beside it, one imported and a new one, then a click on an
+// activity: at each step every field and button of the shown project's activity editor shows whole, or the
+// wheel over the editor brings it into view. In the network view the status bar names that view.
+class EditorFirstSizeJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previous = journey::keepMessages(m_messages);
+        for (char const* name : {"First", "Second"}) {
+            ProjectManager project;
+            chart::build(project, {5, 4, 3}, {{0, 1, Relationship::FinishToStart}});
+            // A layout named after the view it was made for.
+            project.getActiveLayout()->setName("Bar Chart");
+            ASSERT_TRUE(project.serializer().serialize(wxString(path(name)), false));
+        }
+    }
+    void TearDown() override
+    {
+        journey::closeAllDocuments();
+        setMessageBoxHandler(m_previous);
+    }
+
+    static std::string path(std::string const& name) { return testHome() + "/" + name + ".qvx"; }
+    static ProjectView* viewOf(wxDocument* document)
+    {
+        return document != nullptr ? dynamic_cast<ProjectView*>(document->GetFirstView()) : nullptr;
+    }
+
+    // The editor's fields and buttons that do not show whole, the wheel over the editor turned towards each
+    // (top to bottom, up to twelve notches each, while a notch moves it) as the user would.
+    static std::vector<std::string> editorOutOfReach(ProjectView* view)
+    {
+        wxScrolledWindow* const pane = view->m_editorPanel;
+        wxRect const area = wxDisplay(pane).GetClientArea();
+        std::vector<wxWindow*> controls;
+        shownControls(pane, controls);
+        std::stable_sort(controls.begin(), controls.end(), [](wxWindow* one, wxWindow* other) {
+            return one->GetScreenRect().y < other->GetScreenRect().y;
+        });
+        std::vector<std::string> found;
+        // Between the fields, found once: the search is slow.
+        wxPoint over = wxDefaultPosition;
+        for (wxWindow* control : controls) {
+            if (!shownWhole(control, pane) && over == wxDefaultPosition)
+                over = journey::wheelPointOf(pane, area);
+            for (int notch = 0; notch < 12 && !shownWhole(control, pane); ++notch) {
+                wxRect const before = control->GetScreenRect();
+                realinput::wheel(over, before.GetBottom() > visibleAround(control).GetBottom() ? 1 : -1);
+                if (control->GetScreenRect() == before)
+                    break;
+            }
+            if (!shownWhole(control, pane))
+                found.push_back(hiddenPlaceOf(control));
+        }
+        return found;
+    }
+
+    std::vector<wxString> m_messages;
+    MessageBoxHandler m_previous;
+};
+
+TEST_F(EditorFirstSizeJourney,
+       EveryFieldAndButtonOfTheEditorShowsWhicheverProjectCameFirstAndWhateverIsSelected)
+{
+    wxWindow* const window = wxGetApp().m_mainFrame;
+    SCOPED_TRACE("the main window " + journey::placeOf(window));
+    auto expectEditorWhole = [&](ProjectView* view, char const* step) {
+        SCOPED_TRACE(step);
+        ASSERT_NE(view, nullptr) << "no project";
+        realinput::settle(30);
+        ASSERT_TRUE(view->isDockPaneShown(pane_activity_editor));
+        std::vector<std::string> const cut = editorOutOfReach(view);
+        EXPECT_TRUE(cut.empty()) << "the activity editor " << journey::placeOf(view->m_editorPanel)
+                                 << " shows " << view->selectedActivityCount()
+                                 << " selected, and cuts:" << joined(cut);
+    };
+
+    ProjectDocument* first = nullptr;
+    ProjectView* view = nullptr;
+    journey::openProject(path("First"), first, view);
+    expectEditorWhole(view, "a project opened, nothing selected");
+
+    ProjectDocument* second = nullptr;
+    journey::openProject(path("Second"), second, view);
+    expectEditorWhole(view, "a second project opened");
+
+    // Tools > Export > Microsoft Project XML of the first, then Tools > Import of that file.
+    std::string const exported = testHome() + "/Exported.xml";
+    std::vector<wxString> notices;
+    wxTEST_DIALOG(journey::choose(first, 1115), PressOk<ExportDlg>(),
+                  ChooseFile(wxString::FromUTF8(exported), ChosenPath::Expected),
+                  KeepNotice(notices).Optional());
+    ProjectDocument* const imported =
+        journey::importWithDefaults(exported, MainQuorvalFrame::ID_IMPORT_MSXML, second, notices);
+    expectEditorWhole(viewOf(imported), "a project imported");
+
+    expectEditorWhole(viewOf(journey::fileNew([](NewProject*) {})), "a new project");
+
+    // Back to the second project's tab, where the user clicks an activity in the table.
+    view = viewOf(second);
+    ASSERT_NE(view, nullptr);
+    view->m_frame->Activate();
+    realinput::focusTopLevel(view->m_frame);
+    realinput::settle(20);
+    std::shared_ptr<Column> const column = view->activeLayout()->columns()->getColumns().front()->column;
+    realinput::clickAt(journey::tableCell(view, "A1010", column));
+    ASSERT_EQ(view->selectedActivityCount(), 1u);
+    expectEditorWhole(view, "an activity clicked");
+
+    // The network view of the layout named "Bar Chart".
+    realinput::press('D', wxMOD_CONTROL);
+    realinput::settle(20);
+    ASSERT_EQ(view->getLayoutStyle(), NETWORK_VIEW);
+    wxString const shown = view->m_frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_NE(shown.Find("Network Diagram"), wxNOT_FOUND) << "the status bar says \"" << shown << "\"";
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
 }
 
 } // namespace

@@ -57,6 +57,8 @@ namespace {
 
 using journey::placeOf;
 using journey::shownPart;
+using journey::shownWindows;
+using journey::wheelPointOf;
 
 // Pairs of shown children of one parent (and of their children in turn) whose rectangles meet.
 void findOverlaps(wxWindow* window, std::vector<std::string>& found)
@@ -243,16 +245,6 @@ TEST_F(SmallDisplayJourney, TheWindowWithEveryPaneAboveTheChartFitsTheDisplay)
 }
 
 
-void shownWindows(wxWindow* window, wxRect const& area, std::vector<wxWindow*>& found)
-{
-    for (wxWindow* child : window->GetChildren()) {
-        if (child->IsTopLevel() || !child->IsShownOnScreen() || shownPart(child, area).IsEmpty())
-            continue;
-        found.push_back(child);
-        shownWindows(child, area, found);
-    }
-}
-
 // Pairs of windows anywhere in the window whose shown parts meet where neither holds the other.
 std::vector<std::string> overlapsIn(wxWindow* top, wxRect const& area)
 {
@@ -365,26 +357,6 @@ void controlsOf(wxWindow* window, std::vector<wxWindow*>& found)
         }
         controlsOf(child, found);
     }
-}
-
-// Where the user turns the wheel to scroll the pane: over the pane between its controls where it shows some of
-// itself, else over the middle of what it shows (a list there passes the turns on once it is at its end);
-// never over a field, whose value a turn could change.
-wxPoint wheelPointOf(wxWindow* pane, wxRect const& area)
-{
-    wxRect const view = shownPart(pane, area);
-    std::vector<wxWindow*> inside;
-    shownWindows(pane, area, inside);
-    int const step = std::max(2, pane->FromDIP(4));
-    for (int y = view.y + 1; y < view.GetBottom(); y += step) {
-        for (int x = view.x + 1; x < view.GetRight(); x += step) {
-            wxPoint const at(x, y);
-            if (std::none_of(inside.begin(), inside.end(),
-                             [&](wxWindow* window) { return shownPart(window, area).Contains(at); }))
-                return at;
-        }
-    }
-    return wxPoint(view.x + view.width / 2, view.y + view.height / 2);
 }
 
 // The window as the start opened it on the low display, maximised (the work area less the title bar), and

@@ -5,8 +5,11 @@
 //   for its answer, and a display that goes away: the program keeps copies of the unsaved work, lets go of
 //   its locks and ends, and the next start offers the copies;
 // - typing left in the Activity Editor and the fields pane at kill -TERM is kept in the copy, also when the
-//   project was otherwise saved, and typing that cannot be entered (there or in the Successors pane) does not
-//   hold up the end: what can be entered of it is entered field by field, and the next start names the rest;
+//   project was otherwise saved, and typing that cannot be entered (there, in the Successors pane or in the
+//   Resources pane, a duration that does not read or that the calendar cannot count) does not hold up the
+//   end: what can be entered of it is entered field by field and row by row, and the next start names the
+//   rest; the same when the end comes while Quit's walk says a refusal in its box, with one project open or
+//   two;
 // - a program killed with SIGKILL whose parent has not reaped it yet is gone: its copy is offered and its
 //   lock is stale;
 // - a project recovered at a start on its file is not opened a second time, and a file open in this program
@@ -27,9 +30,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <locale>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <boost/filesystem/operations.hpp>
@@ -40,6 +46,7 @@
 #include <wx/filename.h>
 #include <wx/modalhook.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -57,12 +64,16 @@
 #include "journeysupport.h"
 #include "layout/layout.h"
 #include "model/relationship.h"
+#include "model/resources.h"
 #include "model/userdefined.h"
 #include "model/userdefinedlibrary.h"
 #include "realinput.h"
+#include "resources/assignresources.h"
+#include "resources/fixedfieldctrl.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/readfile.h"
 #include "view/customchildframe.h"
+#include "view/dockmanager.h"
 #include "view/panes.h"
 #include "view/projectview.h"
 
@@ -82,6 +93,15 @@ char const* const kTypedContract = "C-300";
 char const* const kRefusedStart = "13/45/2025";
 // A lag the Successors pane refuses: no whole number.
 char const* const kRefusedLag = "2.5";
+// Original Durations the Activity Editor refuses: no whole number, and more days than the calendar can count.
+char const* const kRefusedDuration = "4.5";
+char const* const kUncountableDuration = "99999999";
+// What the user types into the other project's Activity Editor, when two are open.
+char const* const kOtherDescription = "Typed in the other project";
+// The Totals the user types into the Resources pane for Crew (16 hours before) and Crane (8): one that reads,
+// one that does not.
+char const* const kCrewTotal = "24";
+char const* const kCraneTotal = "-1";
 
 // ---- The children: the real application object started as the program starts it.
 
@@ -108,9 +128,19 @@ public:
             wxString const path = wxFileName(chooser->GetDirectory(), chooser->GetFilename()).GetFullPath();
             return choosePath(chooser, path);
         }
+        // A refusal the user reads when the end comes: the program is ready for it once the box waits.
+        if (m_readyAtRefusal && dialog->GetTitle() == "Invalid Value") {
+            m_readyAtRefusal = false;
+            wxGetApp().CallAfter([] { note("ready", "ready\n"); });
+        }
         return wxID_NONE;
     }
     void Exit(wxDialog*) override {}
+    // Says "ready" once, when the first "Invalid Value" box is up.
+    void readyAtRefusal() { m_readyAtRefusal = true; }
+
+private:
+    bool m_readyAtRefusal = false;
 };
 
 // The end of the session as the toolkit tells it to the application, once the parent asks for it (the file
@@ -167,12 +197,44 @@ int workChild(char* program)
     }
 }
 
+// A click into the text field and what it holds typed over, key by key, as the user replaces a value; false
+// when the field does not take the keyboard.
+bool typeOver(wxTextCtrl* field, char const* text)
+{
+    realinput::click(field);
+    if (!realinput::focus(field))
+        return false;
+    realinput::press('a', wxMOD_CONTROL);
+    realinput::type(text);
+    return true;
+}
+
+// The Total field of the Resources pane's row of that resource; null when the pane lists none such.
+wxTextCtrl* resourceTotal(ProjectView* view, wxString const& resource)
+{
+    auto* const pane = dynamic_cast<AssignResources*>(view->dockManager().GetPane(pane_resources).window);
+    FieldListCtrl* const rows = pane != nullptr ? pane->rows() : nullptr;
+    for (unsigned index = 0; rows != nullptr && index < rows->rowCount(); ++index) {
+        FieldListCtrl::Row const& row = *rows->row(rows->rowIndexId(index));
+        auto const* const name =
+            dynamic_cast<wxStaticText const*>(row.control(AssignResources::ResourceColumn));
+        if (name != nullptr && name->GetLabel() == resource)
+            return pane->totalControl(row)->text();
+    }
+    return nullptr;
+}
+
 // Opens the project (edited once by a command when QUORVAL_END_EDITED is set) on a display of its own and
 // types into its panes as the user does, key by key, leaving the typing without Enter: with
 // QUORVAL_END_TYPING "description and field" a description in the Activity Editor and then a Contract no in
 // the User Defined Fields pane, with "refused amount" a text that is no amount in the Estimate, with
-// "refused lag" a lag that is no whole number in the Successors pane's row of P110. Writes down what the
-// fields hold, and runs until its end comes.
+// "refused lag" a lag that is no whole number in the Successors pane's row of P110, with "description and
+// uncountable duration" a description and an Original Duration the calendar cannot count, with "resource
+// totals" a Total that reads for Crew and one that does not for Crane in the Resources pane; with
+// "description and refused duration, then quit" a description and an Original Duration that does not read,
+// and then Ctrl+Q, whose refusal box stays up. With QUORVAL_END_OTHER set, the project Other is open first
+// and a description typed into its Activity Editor. Writes down what the fields hold, and runs until its end
+// comes.
 int typeChild(char* program)
 {
     ChildApplication application(program);
@@ -180,6 +242,22 @@ int typeChild(char* program)
     dialogs.Register();
     if (!application.start())
         return 3;
+    SessionEnd session;
+    session.Start(50);
+    if (!setting("QUORVAL_END_OTHER").empty()) {
+        auto* const other = dynamic_cast<ProjectDocument*>(wxGetApp().m_docManager->CreateDocument(
+            wxString::FromUTF8(folder() + "/Other.qvx"), wxDOC_SILENT));
+        auto* const view = other != nullptr ? dynamic_cast<ProjectView*>(other->GetFirstView()) : nullptr;
+        if (view == nullptr || view->m_editActivity == nullptr)
+            return 4;
+        realinput::focusTopLevel(view->m_frame);
+        journey::pick(view, "P100");
+        realinput::settle();
+        if (!typeOver(view->m_editActivity->m_description, kOtherDescription))
+            return 6;
+        note("typed",
+             "other description: " + view->m_editActivity->m_description->GetValue().utf8_string() + "\n");
+    }
     auto* const document = dynamic_cast<ProjectDocument*>(
         wxGetApp().m_docManager->CreateDocument(wxString::FromUTF8(folder() + "/Plan.qvx"), wxDOC_SILENT));
     if (document == nullptr)
@@ -189,7 +267,7 @@ int typeChild(char* program)
     auto* const view = dynamic_cast<ProjectView*>(document->GetFirstView());
     if (view == nullptr || view->m_editActivity == nullptr || view->userDefinedFieldsPane() == nullptr)
         return 5;
-    // View > User Defined Fields (and View > Successors).
+    // View > User Defined Fields (and View > Successors, View > Resources).
     if (!view->userDefinedFieldsPane()->IsShownOnScreen()) {
         wxCommandEvent show(wxEVT_MENU, 1075);
         show.SetEventObject(view->m_frame);
@@ -198,32 +276,34 @@ int typeChild(char* program)
     std::string const typing = setting("QUORVAL_END_TYPING");
     if (typing == "refused lag")
         journey::showPanes(view, {pane_successors});
+    if (typing == "resource totals")
+        journey::showPanes(view, {pane_resources});
     realinput::focusTopLevel(view->m_frame);
     journey::pick(view, "P100");
     realinput::settle();
     wxPropertyGrid* const grid = view->userDefinedFieldsPane()->m_grid;
     auto const openCell = [grid] { return dynamic_cast<wxTextCtrl*>(grid->GetEditorControl()); };
-    if (typing == "description and field" || typing == "description and refused start") {
-        wxTextCtrl* const description = view->m_editActivity->m_description;
-        realinput::click(description);
-        if (!realinput::focus(description))
+    EditActivity* const editor = view->m_editActivity;
+    bool const quits = typing == "description and refused duration, then quit";
+    if (typing == "description and field" || typing == "description and refused start" ||
+        typing == "description and uncountable duration" || quits) {
+        if (!typeOver(editor->m_description, kTypedDescription))
             return 6;
-        realinput::press('a', wxMOD_CONTROL);
-        realinput::type(kTypedDescription);
-        note("typed", "description: " + description->GetValue().utf8_string() + "\n");
+        note("typed", "description: " + editor->m_description->GetValue().utf8_string() + "\n");
         if (typing == "description and field") {
             if (!realinput::clickGridValue(grid, "Contract no"))
                 return 7;
             realinput::type(kTypedContract);
-        } else {
+        } else if (typing == "description and refused start") {
             // A Start the editor refuses beside the description.
-            wxTextCtrl* const start = view->m_editActivity->m_start->entry();
-            realinput::click(start);
-            if (!realinput::focus(start))
+            wxTextCtrl* const start = editor->m_start->entry();
+            if (!typeOver(start, kRefusedStart))
                 return 8;
-            realinput::press('a', wxMOD_CONTROL);
-            realinput::type(kRefusedStart);
             note("typed", "start: " + start->GetValue().utf8_string() + "\n");
+        } else {
+            if (!typeOver(editor->m_originalDuration, quits ? kRefusedDuration : kUncountableDuration))
+                return 8;
+            note("typed", "duration: " + editor->m_originalDuration->GetValue().utf8_string() + "\n");
         }
     } else if (typing == "refused amount") {
         if (!realinput::clickGridValue(grid, "Estimate"))
@@ -240,11 +320,26 @@ int typeChild(char* program)
         realinput::type(kRefusedLag);
         wxTextCtrl const* const lag = journey::openCellText(successors);
         note("typed", "lag: " + (lag != nullptr ? lag->GetValue().utf8_string() : "(none)") + "\n");
+    } else if (typing == "resource totals") {
+        wxTextCtrl* const crew = resourceTotal(view, "Crew");
+        wxTextCtrl* const crane = resourceTotal(view, "Crane");
+        if (crew == nullptr || crane == nullptr)
+            return 7;
+        if (!typeOver(crew, kCrewTotal) || !typeOver(crane, kCraneTotal))
+            return 8;
+        note("typed", "crew: " + crew->GetValue().utf8_string() +
+                          "\ncrane: " + crane->GetValue().utf8_string() + "\n");
     } else {
         return 2;
     }
     note("typed", "cell: " + (openCell() != nullptr ? openCell()->GetValue().utf8_string() : "(none)") +
                       "\n" + "entered: " + firstActivity(*document)->getDescription().utf8_string() + "\n");
+    if (quits) {
+        // Ready once Quit's walk says the refusal in its box and waits for the user there.
+        dialogs.readyAtRefusal();
+        realinput::press('q', wxMOD_CONTROL);
+        return 9;
+    }
     note("ready", "ready\n");
     for (;;) {
         wxGetApp().Yield(true);
@@ -421,10 +516,10 @@ protected:
             ->getDescription()
             .utf8_string();
     }
-    // The copy the recovery question offers for the project.
-    std::string offeredCopy(std::string const& question) const
+    // The copy the recovery question offers for the project of that file.
+    std::string offeredCopy(std::string const& question, std::string const& file = "Plan.qvx") const
     {
-        std::size_t const named = question.find(m_folder + "/Plan.qvx\n    saved as ");
+        std::size_t const named = question.find(m_folder + "/" + file + "\n    saved as ");
         if (named == std::string::npos)
             return std::string();
         std::size_t const from = question.find("saved as ", named) + 9;
@@ -532,12 +627,13 @@ TEST_F(SystemEndJourney, ALostDisplayKeepsTheUnsavedWork)
         expectTheWorkOffered("Quorval lost its display while projects had unsaved changes."));
 }
 
-// The project Plan with the fields the user types into: Contract no (a text) and Estimate (an amount, 41,000
-// on P100), and P110 a successor of P100.
-void writePlanWithFields(std::string const& path)
+// The project of that title with the fields the user types into: Contract no (a text) and Estimate (an
+// amount, 41,000 on P100), P100 of 10 days, and P110 a successor of P100; with `crews`, Crew works 16 hours
+// on P100 and Crane 8.
+void writePlanWithFields(std::string const& path, char const* title = "Plan", bool crews = false)
 {
     ProjectManager project;
-    project.m_title = "Plan";
+    project.m_title = title;
     auto const storepoint = project.createBlankStorepoint("Storepoint 1", true);
     ActivityManager& activities = *storepoint->activityManager();
     UserDefinedFieldLibrary fields;
@@ -547,6 +643,8 @@ void writePlanWithFields(std::string const& path)
     fields.insert(estimate);
     activities.setUserDefinedFieldsLibrary(fields);
     Activity first("P100", schedule::Days);
+    first.setOriginalDuration(schedule::BaseSpan(10, schedule::Days));
+    first.setRemainingDuration(schedule::BaseSpan(10, schedule::Days));
     first.setUserDefinedData(estimate.id(), UserDefinedValue(currency_t(41000000)));
     activities.createActivity(first);
     activities.createActivity(Activity("P110", schedule::Days));
@@ -554,24 +652,44 @@ void writePlanWithFields(std::string const& path)
         Relationship(*activities.getActivityPtr("P100"), *activities.getActivityPtr("P110"),
                      Relationship::FinishToStart),
         false);
+    if (crews) {
+        ASSERT_NO_FATAL_FAILURE(journey::assignCrew(activities, "P100"));
+        ResourceLibrary& resources = activities.resourceLibrary();
+        resources.addResource(std::make_shared<Resource>("Crane", Resource::Labor, "cranes", 1.0,
+                                                         schedule::Hours, 8.0, currency_t(0), currency_t(0)));
+        ASSERT_TRUE(resources.addAssignment(ResourceAssignment(*activities.getActivityPtr("P100"),
+                                                               resources["Crane"], ResourceAssignment::Total,
+                                                               8.0, ResourceAssignment::Start)));
+    }
     ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(path), false));
 }
 
-// What P100 holds in a project file: its description, Contract no and Estimate (in thousandths).
+// What P100 holds in a project file: its description, Contract no and Estimate (in thousandths), and its
+// resources with their figures in name order ("Crane 8, Crew 16").
 struct Held {
+    Held(std::string description = std::string(), std::string contract = std::string(),
+         std::int64_t estimate = -1, std::string resources = std::string())
+        : description(std::move(description)), contract(std::move(contract)), estimate(estimate),
+          resources(std::move(resources))
+    {
+    }
+
     std::string description;
     std::string contract;
-    std::int64_t estimate = -1;
+    std::int64_t estimate;
+    std::string resources;
 
     bool operator==(Held const& other) const
     {
-        return description == other.description && contract == other.contract && estimate == other.estimate;
+        return description == other.description && contract == other.contract && estimate == other.estimate &&
+               resources == other.resources;
     }
 };
 
 std::ostream& operator<<(std::ostream& out, Held const& held)
 {
-    return out << "{\"" << held.description << "\", \"" << held.contract << "\", " << held.estimate << "}";
+    return out << "{\"" << held.description << "\", \"" << held.contract << "\", " << held.estimate << ", \""
+               << held.resources << "\"}";
 }
 
 Held heldIn(std::string const& path)
@@ -594,6 +712,16 @@ Held heldIn(std::string const& path)
         if (auto const* const amount = boost::get<currency_t>(&*value))
             held.estimate = amount->value();
     }
+    std::vector<std::string> resources;
+    for (ResourceAssignment const& assignment : activities.resourceLibrary().assignments(first)) {
+        std::ostringstream figure;
+        figure.imbue(std::locale::classic());
+        figure << assignment.resource()->getName().utf8_string() << " " << assignment.allocation();
+        resources.push_back(figure.str());
+    }
+    std::sort(resources.begin(), resources.end());
+    for (std::string const& resource : resources)
+        held.resources += (held.resources.empty() ? "" : ", ") + resource;
     return held;
 }
 
@@ -604,10 +732,14 @@ struct TypingLeft {
     char const* typing;
     // Edited by a command before the typing, or otherwise saved.
     bool edited;
-    // What the copy the next start offers holds; none offered when the description is empty.
+    // What the copy the next start offers holds; none offered when that is what the file holds.
     Held kept;
     // The words the next start names the typing it could not enter with; none when all was entered.
     std::vector<std::string> notEntered = {};
+    // How the end comes: the signal sent, or 0 for the end of the session that the toolkit tells.
+    int signal = SIGTERM;
+    // With the project Other open too, a description typed into its Activity Editor: what Other's copy holds.
+    Held otherKept = {};
 };
 
 void PrintTo(TypingLeft const& left, std::ostream* out)
@@ -618,16 +750,24 @@ void PrintTo(TypingLeft const& left, std::ostream* out)
 class TypingAtTheEnd : public SystemEndJourney, public ::testing::WithParamInterface<TypingLeft> {};
 
 // The user types into the panes key by key, on a display of the program's own, and leaves the typing without
-// Enter; kill -TERM then ends the program. The typing is entered first, as Quit enters it: the program keeps
-// the project as a copy whenever it then differs from its file (also when it was saved before the typing),
-// lets go of its lock and ends by the signal; the next start offers the copy with the typing. Typing that
-// cannot be entered holds up nothing: the program ends all the same, keeping what was entered.
+// Enter (or presses Ctrl+Q, whose walk says a refusal in its box); kill -TERM (or -HUP, or the end of the
+// session) then ends the program. The typing is entered first, as Quit enters it: the program keeps each
+// project as a copy whenever it then differs from its file (also when it was saved before the typing), lets
+// go of its locks and ends; the next start offers the copies with the typing. Typing that cannot be entered
+// holds up nothing: the program ends all the same, keeping what was entered, and the next start names the
+// rest.
 TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
 {
     TypingLeft const& left = GetParam();
     if (::access("/usr/bin/Xvfb", X_OK) != 0)
         GTEST_SKIP() << "no Xvfb installed (scripts/setup installs it)";
-    ASSERT_NO_FATAL_FAILURE(writePlanWithFields(m_folder + "/Plan.qvx"));
+    std::string const typing = left.typing;
+    bool const crews = typing == "resource totals";
+    bool const other = !left.otherKept.description.empty();
+    ASSERT_NO_FATAL_FAILURE(writePlanWithFields(m_folder + "/Plan.qvx", "Plan", crews));
+    if (other) {
+        ASSERT_NO_FATAL_FAILURE(writePlanWithFields(m_folder + "/Other.qvx", "Other"));
+    }
     // The keys go to this program's display alone, whatever else runs beside the test.
     OwnDisplay const display = startOwnDisplay();
     ASSERT_FALSE(display.name.empty());
@@ -642,37 +782,65 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
     std::vector<std::string> more = {std::string("QUORVAL_END_TYPING=") + left.typing};
     if (left.edited)
         more.push_back("QUORVAL_END_EDITED=1");
+    if (other)
+        more.push_back("QUORVAL_END_OTHER=1");
     pid_t const child = startWork(more, display.name, "type");
     ASSERT_GT(child, 0);
     std::string const typed = readFile(m_folder + "/typed");
-    if (std::string(left.typing) == "description and field") {
+    if (typing == "description and field") {
         ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
         ASSERT_EQ(valueOf(typed, "cell: "), kTypedContract) << typed;
-    } else if (std::string(left.typing) == "description and refused start") {
+    } else if (typing == "description and refused start") {
         ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
         ASSERT_EQ(valueOf(typed, "start: "), kRefusedStart) << typed;
-    } else if (std::string(left.typing) == "refused lag") {
+    } else if (typing == "description and uncountable duration") {
+        ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
+        ASSERT_EQ(valueOf(typed, "duration: "), kUncountableDuration) << typed;
+    } else if (typing == "description and refused duration, then quit") {
+        ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
+        ASSERT_EQ(valueOf(typed, "duration: "), kRefusedDuration) << typed;
+    } else if (typing == "refused lag") {
         ASSERT_EQ(valueOf(typed, "lag: "), kRefusedLag) << typed;
+    } else if (typing == "resource totals") {
+        ASSERT_EQ(valueOf(typed, "crew: "), kCrewTotal) << typed;
+        ASSERT_EQ(valueOf(typed, "crane: "), kCraneTotal) << typed;
     } else {
         ASSERT_EQ(valueOf(typed, "cell: "), "12-3") << typed;
+    }
+    if (other) {
+        ASSERT_EQ(valueOf(typed, "other description: "), kOtherDescription) << typed;
     }
     ASSERT_NE(valueOf(typed, "entered: "), kTypedDescription) << "the typing was entered before the end";
     ASSERT_TRUE(fs::exists(m_folder + "/Plan.qvx.lock"));
 
-    ::kill(child, SIGTERM);
+    if (left.signal != 0)
+        ::kill(child, left.signal);
+    else
+        std::ofstream(m_folder + "/end-session") << "now\n";
     int const status = waitForChild(child, 60);
     ASSERT_NE(status, -1) << "the program did not end";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    if (left.signal != 0)
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == left.signal) << status;
+    else
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_FALSE(fs::exists(m_folder + "/Plan.qvx.lock")) << "the lock stayed";
+    EXPECT_FALSE(fs::exists(m_folder + "/Other.qvx.lock")) << "the other project's lock stayed";
 
     ASSERT_EQ(start({"QUORVAL_END_RECOVER=no"}), 0);
     std::vector<std::string> const offered = messages("Recover Projects");
-    if (left.kept.description.empty()) {
+    Held const saved{"", "", 41000000, crews ? "Crane 8, Crew 16" : ""};
+    bool const copied = !(left.kept == saved);
+    if (!copied && !other) {
         EXPECT_TRUE(offered.empty()) << offered.front();
     } else {
         ASSERT_EQ(offered.size(), 1u) << "no copy was offered\n" << readFile(m_folder + "/messages");
         EXPECT_EQ(offered.front().find("no copy of these could be kept"), std::string::npos) << offered.front();
-        EXPECT_EQ(heldIn(offeredCopy(offered.front())), left.kept) << offered.front();
+        if (copied) {
+            EXPECT_EQ(heldIn(offeredCopy(offered.front())), left.kept) << offered.front();
+        }
+        if (other) {
+            EXPECT_EQ(heldIn(offeredCopy(offered.front(), "Other.qvx")), left.otherKept) << offered.front();
+        }
     }
     // What could not be entered is named, once, with its project, activity, field and text.
     std::vector<std::string> const named = messages("Typing Not Entered");
@@ -684,8 +852,11 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
         for (std::string const& words : left.notEntered)
             EXPECT_NE(named.front().find(words), std::string::npos) << words << " in " << named.front();
     }
-    // The project's file is as the user last saved it.
-    EXPECT_EQ(heldIn(m_folder + "/Plan.qvx"), (Held{"", "", 41000000}));
+    // The projects' files are as the user last saved them.
+    EXPECT_EQ(heldIn(m_folder + "/Plan.qvx"), saved);
+    if (other) {
+        EXPECT_EQ(heldIn(m_folder + "/Other.qvx"), (Held{"", "", 41000000}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -709,14 +880,49 @@ INSTANTIATE_TEST_SUITE_P(
                    "refused lag",
                    false,
                    Held{"", "", 41000000},
-                   {"Plan", "P100", "Successors: Lag", kRefusedLag}}),
+                   {"Plan", "P100", "Successors: Lag", kRefusedLag}},
+        TypingLeft{"a description beside an Original Duration the calendar cannot count",
+                   "description and uncountable duration",
+                   false,
+                   Held{kTypedDescription, "", 41000000},
+                   {"Plan.qvx: activity P100, Original Duration: \"99999999\""}},
+        TypingLeft{"a Total that reads and one that does not in the Resources pane",
+                   "resource totals",
+                   false,
+                   Held{"", "", 41000000, "Crane 8, Crew 24"},
+                   {"Plan.qvx: activity P100, Resources: Crane, Total: \"-1\""}},
+        TypingLeft{"kill -TERM while Quit's box refuses an Original Duration beside a description",
+                   "description and refused duration, then quit",
+                   false,
+                   Held{kTypedDescription, "", 41000000},
+                   {"Plan.qvx: activity P100, Original Duration: \"4.5\""}},
+        TypingLeft{"kill -HUP while Quit's box refuses, with typing in another project too",
+                   "description and refused duration, then quit",
+                   false,
+                   Held{kTypedDescription, "", 41000000},
+                   {"Plan.qvx: activity P100, Original Duration: \"4.5\""},
+                   SIGHUP,
+                   Held{kOtherDescription, "", 41000000}},
+        TypingLeft{"the end of the session while Quit's box refuses",
+                   "description and refused duration, then quit",
+                   false,
+                   Held{kTypedDescription, "", 41000000},
+                   {"Plan.qvx: activity P100, Original Duration: \"4.5\""},
+                   0}),
     [](::testing::TestParamInfo<TypingLeft> const& info) {
         std::string const typing = info.param.typing;
+        std::string const end = info.param.signal == SIGTERM  ? ""
+                                : info.param.signal == SIGHUP ? "Hup"
+                                                              : "SessionEnd";
         return std::string(info.param.edited ? "Edited" : "Saved") +
-               (typing == "refused amount"                  ? "RefusedAmount"
-                : typing == "description and refused start" ? "DescriptionAndRefusedStart"
-                : typing == "refused lag"                   ? "RefusedLag"
-                                                            : "DescriptionAndField");
+               (typing == "refused amount"                         ? "RefusedAmount"
+                : typing == "description and refused start"        ? "DescriptionAndRefusedStart"
+                : typing == "refused lag"                          ? "RefusedLag"
+                : typing == "description and uncountable duration" ? "DescriptionAndUncountableDuration"
+                : typing == "resource totals"                      ? "ResourceTotals"
+                : typing == "description and refused duration, then quit" ? "RefusedDurationUnderQuitsBox"
+                                                                          : "DescriptionAndField") +
+               end + (info.param.otherKept.description.empty() ? "" : "WithAnotherProject");
     });
 
 // The state of a process as the system tells it: 'R', 'S', 'Z' ...; 0 when there is no such process.

@@ -1,9 +1,12 @@
 // Typing into the schedule through the real main window, with the mouse and the keyboard of the display: a
 // click on a table cell and the letters typed after it, at two zooms; a key typed on the selected node of the
 // network diagram; Tab and Shift+Tab across the editable columns; Escape and Undo after Enter added a row
-// below the last; and the type cell of the predecessor pane chosen by its letters.
+// below the last; the row that Enter in the activity editor adds below the last, scheduled at once under
+// Auto Scheduling, and none below a duration the calendar cannot count; and the type cell of the predecessor
+// pane chosen by its letters.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,7 @@
 #include "model/relationship.h"
 #include "model/storepoint.h"
 #include "model/utils.h"
+#include "realinput.h"
 #include "view/activityselection.h"
 #include "view/customchildframe.h"
 #include "view/directvisualtextctrl.h"
@@ -415,6 +419,56 @@ TEST_F(TableEntryJourney, EscapeOrOneUndoTakesBackTheBlankActivityThatEnterAdded
     EXPECT_EQ(activities().activityCount(), 5u);
     ASSERT_NE(activity(kept.c_str()), nullptr);
     EXPECT_EQ(activity(kept.c_str())->getDescription(), "kept");
+}
+
+// With Auto Scheduling on (Schedule > Auto Scheduling), Enter in the activity editor on the last row stores
+// the field and adds a blank activity below it, as Down there does, and the schedule takes the new activity
+// in at once: the dates the project shows are those that Schedule Now computes. An Original Duration there
+// that the calendar cannot count is refused, and Enter adds nothing.
+TEST_F(TableEntryJourney, EnterInTheActivityEditorOnTheLastRowAddsAnActivityThatAutoSchedulingSchedules)
+{
+    std::vector<wxString> said;
+    MessageBoxHandler const failing = journey::keepCaptions(said);
+    command(ProjectView::ID_AUTO_SCHEDULING);
+    ASSERT_TRUE(m_view->realTimeScheduling());
+    std::map<std::string, journey::ScheduledDates> const before = journey::scheduledDates(activities());
+    EditActivity& editor = *m_view->m_editActivity;
+    click(cell("A1030", columnOf<DescriptionColumn>()));
+    auto const typeOver = [this](wxTextCtrl* field, char const* text) {
+        realinput::click(field);
+        ASSERT_TRUE(realinput::focus(field));
+        key('a', wxMOD_CONTROL);
+        type(text);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(typeOver(editor.m_originalDuration, "99999999"));
+    key(WXK_RETURN);
+    EXPECT_EQ(said, std::vector<wxString>{"Invalid Value"});
+    EXPECT_EQ(activities().activityCount(), 4u) << "Enter added an activity below a value it did not enter";
+    EXPECT_EQ(selected(), std::vector<std::string>{"A1030"});
+    EXPECT_EQ(editor.m_originalDuration->GetValue(), "99999999");
+    key(WXK_ESCAPE);
+    ASSERT_EQ(activities().activityCount(), 4u);
+
+    click(cell("A1030", columnOf<DescriptionColumn>()));
+    ASSERT_NO_FATAL_FAILURE(typeOver(editor.m_description, "Last step"));
+    key(WXK_RETURN);
+    EXPECT_EQ(activity("A1030")->getDescription(), "Last step");
+    ASSERT_EQ(activities().activityCount(), 5u) << "Enter on the last row added no activity";
+    ASSERT_EQ(selected().size(), 1u);
+    std::string const added = selected().front();
+    EXPECT_EQ(before.count(added), 0u);
+    std::map<std::string, journey::ScheduledDates> const shown = journey::scheduledDates(activities());
+    // The activities before keep their dates: the new one has no relationship.
+    for (auto const& dates : before)
+        EXPECT_EQ(shown.at(dates.first), dates.second) << dates.first;
+
+    command(ProjectView::ID_SCHEDULE_NOW);
+    std::map<std::string, journey::ScheduledDates> const scheduled = journey::scheduledDates(activities());
+    EXPECT_EQ(shown.at(added), scheduled.at(added)) << "the added activity was not scheduled";
+    EXPECT_EQ(shown, scheduled);
+    EXPECT_EQ(said.size(), 1u);
+    setMessageBoxHandler(failing);
 }
 
 // A click on the blank space below the last row inserts one activity after the focused one, as the Insert

@@ -114,19 +114,6 @@ protected:
     static void closeAll() { journey::closeAllDocuments(); }
 };
 
-// What the project's table shows in the column of that header for the activity.
-wxString cellText(ProjectDocument& document, wxString const& header, char const* id)
-{
-    auto const layout = document.PM()->getActiveLayout();
-    std::shared_ptr<Storepoint> const& shown = layout->getActiveStorepoint();
-    Activity const* const activity = *shown->activityManager()->getActivityPtr(id);
-    for (auto const& column : layout->columns()->getColumns())
-        if (column->column && column->label == header)
-            return column->column->getCell(activity, shown, layout).text;
-    ADD_FAILURE() << "the table has no column " << header.utf8_string();
-    return wxString();
-}
-
 // A calendar of eight-hour weekdays, 08:00 to 16:00.
 std::string const kWeekdays = "(0||CalendarData()((0||DaysOfWeek()((0||1()())"
                               "(0||2()((0||0(s|08:00|f|16:00)())))(0||3()((0||0(s|08:00|f|16:00)())))"
@@ -243,10 +230,10 @@ TEST_F(XerProjectsJourney, TwoProjectsKeepTheirOwnDatesThroughImportAndScheduleN
         // The table shows the same dates, in the layout's date format.
         DateFormat const& format = document->PM()->getActiveLayout()->dateFormat();
         for (Dates const& d : shown) {
-            EXPECT_EQ(cellText(*document, "Start", d.id).utf8_string(),
+            EXPECT_EQ(journey::cellText(*document, "Start", d.id).utf8_string(),
                       format.getFormattedDate(boost::posix_time::ptime(d.start)).utf8_string())
                 << d.id;
-            EXPECT_EQ(cellText(*document, "Finish", d.id).utf8_string(),
+            EXPECT_EQ(journey::cellText(*document, "Finish", d.id).utf8_string(),
                       format.getFormattedDate(boost::posix_time::ptime(d.finish)).utf8_string())
                 << d.id;
         }

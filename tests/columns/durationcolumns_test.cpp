@@ -105,7 +105,7 @@ TEST(DurationColumnsLabelsTest, LabelsFlagsAndValueType)
     }
 }
 
-TEST(DurationColumnsCellTest, EachColumnShowsItsOwnDurationAsABareCount)
+TEST(DurationColumnsCellTest, EachColumnShowsItsOwnDurationAsACountWithItsUnitUnlessDays)
 {
     // Five days planned, six at completion, two of them left.
     Activity started = task("A10", 1, 8, 5);
@@ -114,24 +114,33 @@ TEST(DurationColumnsCellTest, EachColumnShowsItsOwnDurationAsABareCount)
     started.setRemainingDuration(days(2));
     Activity milestone("M1");
     milestone.setType(Activity::FinishMilestone);
+    // Lengths of other units than days say their unit, so that 36 hours beside 12 days do not read as days.
+    Activity cure("A20", Hours);
+    cure.setOriginalDuration(BaseSpan(36, Hours));
+    cure.setDurationAtCompletion(BaseSpan(36, Hours));
+    Activity check("A30", schedule::Minutes);
+    check.setOriginalDuration(BaseSpan(90, schedule::Minutes));
 
     struct {
         std::shared_ptr<Column> column;
         Activity const* activity;
         char const* text;
-        int count;
+        BaseSpan span;
     } const cases[] = {
-        {std::make_shared<OriginalDurationColumn>(), &started, "5", 5},
-        {std::make_shared<DurationAtCompletionColumn>(), &started, "6", 6},
-        {std::make_shared<ActualDurationColumn>(), &started, "4", 4},
-        {std::make_shared<OriginalDurationColumn>(), &milestone, "0", 0},
-        {std::make_shared<ActualDurationColumn>(), &milestone, "0", 0},
+        {std::make_shared<OriginalDurationColumn>(), &started, "5", days(5)},
+        {std::make_shared<DurationAtCompletionColumn>(), &started, "6", days(6)},
+        {std::make_shared<ActualDurationColumn>(), &started, "4", days(4)},
+        {std::make_shared<OriginalDurationColumn>(), &milestone, "0", days(0)},
+        {std::make_shared<ActualDurationColumn>(), &milestone, "0", days(0)},
+        {std::make_shared<OriginalDurationColumn>(), &cure, "36 h", BaseSpan(36, Hours)},
+        {std::make_shared<DurationAtCompletionColumn>(), &cure, "36 h", BaseSpan(36, Hours)},
+        {std::make_shared<OriginalDurationColumn>(), &check, "90 min", BaseSpan(90, schedule::Minutes)},
     };
     for (auto const& c : cases) {
         CellData const cell = c.column->getCell(c.activity, nullptr, nullptr);
         EXPECT_EQ(cell.text, c.text) << c.column->defaultLabel();
         ASSERT_TRUE(cell.value.is_initialized());
-        EXPECT_EQ(std::get<BaseSpan>(*cell.value), days(c.count)) << c.column->defaultLabel();
+        EXPECT_EQ(std::get<BaseSpan>(*cell.value), c.span) << c.column->defaultLabel();
         EXPECT_EQ(cell.alignment, HAlign::Right);
         EXPECT_FALSE(cell.dimmed);
     }

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 #include <wx/filename.h>
 
 #include "document/projectmanager.h"
@@ -368,6 +371,75 @@ TEST_F(AutoSaveTest, DiscardedChangesTakeTheirCopiesAlong)
     heard.clear();
     m_timer.discardCopies(plan);
     EXPECT_TRUE(heard.empty());
+}
+
+// The copies a start offered of the project and the user declined go at a save or a clean close when the
+// project's file is newer than they are. A copy newer than the file holds work no file has and stays, and so
+// do one that a record still names and one open as a project. A file dated after the clock's now tells
+// nothing of the copies: every one stays.
+TEST_F(AutoSaveTest, DeclinedCopiesOlderThanTheProjectsFileGoAtASaveOrAClose)
+{
+    struct Case {
+        char const* what;
+        // How long before now the project's file was written, in seconds (after now when negative).
+        int fileAge;
+        bool closed;
+        // Which of the copies "older", "newer", "named" and "open" stay.
+        std::set<std::string> left;
+    };
+    Case const cases[] = {
+        {"saved", 50, false, {"newer", "named", "open"}},
+        {"closed", 50, true, {"newer", "named", "open"}},
+        {"its file dated ahead of the clock", -3600, false, {"older", "newer", "named", "open"}},
+    };
+    auto const dateBack = [](std::string const& file, int seconds) {
+        std::time_t const then = std::time(nullptr) - seconds;
+        struct utimbuf const times{then, then};
+        ASSERT_EQ(::utime(file.c_str(), &times), 0) << file;
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(m_shell.autosavePath);
+        ProjectDocument* const plan = open(writeProject("Plan.qvx"));
+        ASSERT_NE(plan, nullptr);
+        std::string const stem = keyed(plan);
+        fs::create_directories(m_shell.autosavePath);
+        std::map<std::string, std::string> const copyOf{{"older", stem + ".crash1.qvx"},
+                                                        {"newer", stem + ".crash2.qvx"},
+                                                        {"named", stem + ".crash3.qvx"},
+                                                        {"open", stem + ".crash4.qvx"}};
+        std::vector<wxString> declined;
+        for (auto const& [kind, name] : copyOf) {
+            std::string const copy = writeProject("autosaves/" + name);
+            ASSERT_NO_FATAL_FAILURE(dateBack(copy, kind == "newer" ? 10 : 100));
+            declined.push_back(wxString::FromUTF8(copy));
+        }
+        ASSERT_NO_FATAL_FAILURE(dateBack(path("Plan.qvx"), c.fileAge));
+        ProjectDocument* const opened = open(m_shell.autosavePath + "/" + copyOf.at("open"));
+        ASSERT_NE(opened, nullptr);
+        wxString const named = wxString::FromUTF8(m_shell.autosavePath + "/" + copyOf.at("named"));
+        m_timer.setStillNamed([&named] { return std::set<wxString>{named}; });
+        int released = 0;
+        m_timer.setDeclined(
+            [&](wxString const& name) {
+                EXPECT_EQ(name, copynames::autoSaveName(*plan));
+                return declined;
+            },
+            [&released] { ++released; });
+        if (c.closed)
+            m_timer.documentClosed(plan);
+        else
+            m_timer.documentSaved(plan);
+        std::set<std::string> left;
+        for (auto const& [kind, name] : copyOf) {
+            if (exists("autosaves/" + name))
+                left.insert(kind);
+        }
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(released, c.fileAge > 0 ? 1 : 0);
+        close(opened);
+        close(plan);
+    }
 }
 
 // A copy that cannot be written is told once, not at every run, and again after copies were written.

@@ -50,6 +50,12 @@ TEST_F(ProjectFileAccessTest, AFileThatHoldsNoProjectIsSaidWhatItIs)
         {"MPX,Microsoft Project for Windows,4.0,ANSI\r\n",
          "is an MPX file, not a Quorval project: Tools > Import > "
          "MPX reads it."},
+        // Where the decimal separator is the comma, the fields are separated by semicolons: the second record
+        // has as many as the first, as a table's rows do.
+        {"MPX;Microsoft Project for Windows;4,0;ANSI\r\n30;Plan;;\r\n",
+         "is an MPX file, not a Quorval project: Tools > Import > MPX reads it."},
+        {"MPX list of the week\nMPX;next\n",
+         "is not a Quorval project: it holds no project of any kind the program reads."},
         {"ERMHDR\t8.0\n",
          "is a Primavera P6 XER file, not a Quorval project: Tools > Import > Primavera P6 XER "
          "reads it."},

@@ -209,6 +209,29 @@ TEST(CsvParsers, DurationsAndLags)
     EXPECT_EQ(engine.parseLag("-2d"), BaseSpan(-2, schedule::Days));
     EXPECT_EQ(engine.parseLag("1w"), BaseSpan(5, schedule::Days));
 
+    // Elapsed time counts the clock: days of 24 hours, weeks of seven days, months of 30, years of 365;
+    // whole days are days, anything else keeps its hours or minutes. Working time stays working time.
+    struct Elapsed {
+        char const* text;
+        BaseSpan span;
+        bool elapsed;
+    } const elapsedCases[] = {
+        {"3ed", {3, Days}, true},     {"36eh", {36, Hours}, true},     {"48eh", {2, Days}, true},
+        {"1.5ed", {36, Hours}, true}, {"2ew", {14, Days}, true},       {"1emo", {30, Days}, true},
+        {"1ey", {365, Days}, true},   {"90emin", {90, Minutes}, true}, {"-2 ed", {-2, Days}, true},
+        {"3d", {3, Days}, false},     {"2w", {10, Days}, false},
+    };
+    for (Elapsed const& c : elapsedCases) {
+        CsvImportEngine::Length const length = engine.readDuration(c.text);
+        EXPECT_EQ(length.span, c.span) << c.text;
+        EXPECT_EQ(length.elapsed, c.elapsed) << c.text;
+        CsvImportEngine::Length const lag = engine.readLag(c.text);
+        EXPECT_EQ(lag.elapsed, c.elapsed) << c.text;
+        if (c.elapsed) {
+            EXPECT_EQ(lag.span, c.span) << c.text;
+        }
+    }
+
     // The working day the user gives counts the hours of a calendar of whole days.
     options->workdayHours = 10;
     EXPECT_EQ(engine.parseDuration("20h"), BaseSpan(2, Days));
@@ -664,6 +687,59 @@ TEST_F(CsvTest, TheEarliestStartBecomesTheProjectStart)
     Activity const& first = **managerOf(*project).getActivityPtr("A1");
     EXPECT_EQ(first.getCurrentFinish(), at(2024, 6, 8));
     EXPECT_EQ(first.getOriginalDuration(), BaseSpan(5, schedule::Days));
+}
+
+// Another program's table whose dates all lie after today: the project starts with its earliest activity, and
+// a task of elapsed time works around the clock and goes back out as elapsed time. What the import brings in
+// otherwise than the file has it is named: the calendar of the elapsed task, a finish its duration does not
+// end at on the calendar the activity works on, an elapsed lag counted in working time, and an early start
+// that nothing holds where the file puts it.
+TEST_F(CsvTest, TheFilesDatesAndElapsedLengthsComeInAndWhatMovesIsNamed)
+{
+    schedule::ScopedClock clock(at(2026, 12, 17, 9));
+    auto project =
+        importFile(write("future.csv", "Activity ID,Original Duration,Start Date,Finish Date,Predecessors\n"
+                                       "A10,5d,2027-03-01,2027-03-05,\n"
+                                       "A20,3ed,2027-03-06,2027-03-08,A10\n"
+                                       "A30,2d,2027-03-09,2027-03-12,A20FS+2ed\n"
+                                       "A40,1d,2027-03-03,2027-03-03,\n"));
+    Storepoint const& sp = *project->getActiveLayout()->SP();
+    EXPECT_EQ(sp.getProjectStart(), at(2027, 3, 1));
+    EXPECT_EQ(sp.dataDate(), at(2027, 3, 1));
+    ActivityManager& manager = managerOf(*project);
+    Activity const* const cure = *manager.getActivityPtr("A20");
+    ASSERT_NE(manager.assignedCalendar(cure), nullptr);
+    EXPECT_EQ(manager.assignedCalendar(cure)->name(), "24 Hours");
+    EXPECT_EQ(cure->getCurrentFinish(), at(2027, 3, 9));
+    EXPECT_TRUE(manager.usesDefaultCalendar(*manager.getActivityPtr("A30")));
+    ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+    std::string const notice = m_fake.ui->boxes[0].utf8_string();
+    for (char const* told :
+         {"\nTasks of elapsed time put on calendar '24 Hours', which works around the clock every day, so "
+          "that their lengths run through nights, weekends and holidays as in the file: A20",
+          "\nFinishes the file gives otherwise than the duration ends on the activity's calendar (the file "
+          "names no calendar), moved to where the duration ends: A30 (2027-03-12 as 2027-03-10)",
+          "\nEarly starts after the project's start that no predecessor or constraint of the file holds, "
+          "which the schedule moves to the project's start (2027-03-01): A40 (2027-03-03)",
+          "\nLinks whose lag is elapsed time, counted in working time of their successor's calendar: A20 to "
+          "A30 (2 days)"})
+        EXPECT_NE(notice.find(told), std::string::npos) << notice << "\nlacks: " << told;
+    for (char const* quiet : {"A10 (", ": A10"})
+        EXPECT_EQ(notice.find(quiet), std::string::npos) << notice;
+
+    auto options = std::make_shared<qvlexp::CsvExportOptions>();
+    qvlexp::CsvExportEngine engine(project.get(), options);
+    std::ostringstream out;
+    engine.writeLines(out, manager);
+    std::vector<std::string> const written = lines(out.str());
+    ASSERT_EQ(written.size(), 5u);
+    EXPECT_EQ(written[2].rfind("A20,,3ed,3ed,", 0), 0u) << written[2];
+    EXPECT_EQ(written[3].rfind("A30,,2d,2d,", 0), 0u) << written[3];
+    for (auto const& [span, text] : {std::pair<BaseSpan, char const*>{{36, schedule::Hours}, "36eh"},
+                                     {{3, schedule::Days}, "3ed"},
+                                     {{90, schedule::Minutes}, "90emin"},
+                                     {{-2, schedule::Days}, "-2ed"}})
+        EXPECT_EQ(qvlexp::elapsedCsvSpan(span), text);
 }
 
 // A row of no duration whose start and finish are the same day, the milestone column left unassigned, is a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
 
 #include "exchange/export_csv.h"
 #include "exchange/exporter.h"
@@ -223,7 +224,14 @@ TEST_F(CsvRelationshipsTest, TheSharedXerSampleComesBackThroughCsv)
     ASSERT_GT(original.getActivityCount(), 0u);
 
     auto back = importCsv(exportCsv(*xer, "sample.csv"));
-    EXPECT_TRUE(m_fake.ui->boxes.empty()) << m_fake.ui->boxes.front().utf8_string();
+    // The file holds no calendar: what is said is only which finishes the default calendar moves.
+    for (wxString const& box : m_fake.ui->boxes) {
+        wxArrayString const lines = wxSplit(box, '\n', '\0');
+        ASSERT_EQ(lines.size(), 2u) << box.utf8_string();
+        EXPECT_TRUE(lines[1].StartsWith("Finishes the file gives otherwise than the duration ends on the "
+                                        "activity's calendar (the file names no calendar)"))
+            << box.utf8_string();
+    }
     ActivityManager& result = managerOf(*back);
     ASSERT_EQ(result.getActivityCount(), original.getActivityCount());
     for (auto it = original.activitiesBegin(); it != original.activitiesEnd(); ++it) {

@@ -2,7 +2,9 @@
 // the page says so; every import says what of the file it left out, as the import page says; and the export
 // and printing pages claim no more than the program does.
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "exchange/xer/import_xer.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
+#include "libschedule/src/clock.h"
 #include "model/activitymanager.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
@@ -128,6 +131,21 @@ std::string danglingCsv()
            "A10,Survey,1d,1d,0%,Early,2024-01-08,Early,2024-01-08,,,,,$0.00,$0.00,Z99FS\n";
 }
 
+// The file imported as Tools > Import brings it in: through the dispatcher, with the format's default
+// options, into a new project; whether the dispatcher says it succeeded.
+std::pair<std::unique_ptr<ProjectManager>, bool> imported(FakeExchangeUi& ui, std::string const& path,
+                                                          ImportFormat format)
+{
+    std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(format);
+    if (auto* prjconv = dynamic_cast<qvlimp::PrjconvImportOptions*>(options.get()))
+        prjconv->path = wxString::FromUTF8(path);
+    ui.path = wxString::FromUTF8(path);
+    auto project = exchangetest::emptyProject();
+    bool const succeeded =
+        (qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded) != 0;
+    return {std::move(project), succeeded};
+}
+
 } // namespace
 
 TEST(HelpPages, TheMicrosoftProjectImportsBringNoResourcesAsTheHelpSays)
@@ -182,15 +200,8 @@ TEST(HelpPages, EachImportTellsWhatOfTheFileItLeftOutAsTheHelpSays)
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
-        std::string const path = folder.write(c.file, c.bytes);
-        std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(c.format);
-        if (auto* prjconv = dynamic_cast<qvlimp::PrjconvImportOptions*>(options.get()))
-            prjconv->path = wxString::FromUTF8(path);
-        fake.ui->path = wxString::FromUTF8(path);
         fake.ui->boxes.clear();
-        auto project = exchangetest::emptyProject();
-        EXPECT_EQ(qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded,
-                  qvlimp::Importer::Succeeded);
+        EXPECT_TRUE(imported(*fake.ui, folder.write(c.file, c.bytes), c.format).second);
         EXPECT_EQ(fake.ui->boxes.size(), 1u);
         if (fake.ui->boxes.empty())
             continue;
@@ -250,14 +261,11 @@ TEST(HelpPages, ElapsedLengthsAndStartedTasksKeepTheirLengthsAsTheHelpSays)
             mpp::exportProjectMpx(bytes, record);
         else
             mpp::exportProjectXml(bytes, record);
-        std::string const path =
-            folder.write(format == IMPORT_MPX ? "lengths.mpx" : "lengths.xml", bytes.str());
-        std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(format);
-        dynamic_cast<qvlimp::PrjconvImportOptions&>(*options).path = wxString::FromUTF8(path);
         fake.ui->boxes.clear();
-        auto project = exchangetest::emptyProject();
-        EXPECT_EQ(qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded,
-                  qvlimp::Importer::Succeeded);
+        auto [project, succeeded] =
+            imported(*fake.ui,
+                     folder.write(format == IMPORT_MPX ? "lengths.mpx" : "lengths.xml", bytes.str()), format);
+        EXPECT_TRUE(succeeded);
         ActivityManager& manager = *project->getActiveLayout()->SP()->activityManager();
         auto const elapsed = manager.getActivityPtr("1");
         auto const started = manager.getActivityPtr("2");
@@ -305,16 +313,9 @@ TEST(HelpPages, EachImportTellsOfAFileThatSeemsCutShortAndRefusesOneWithoutASche
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.file);
-        std::string const path = folder.write(c.file, c.bytes);
-        std::unique_ptr<qvlimp::ImportOptions> options = qvlimp::defaultImportOptions(c.format);
-        if (auto* prjconv = dynamic_cast<qvlimp::PrjconvImportOptions*>(options.get()))
-            prjconv->path = wxString::FromUTF8(path);
-        fake.ui->path = wxString::FromUTF8(path);
         fake.ui->boxes.clear();
-        auto project = exchangetest::emptyProject();
         bool const whole = std::string(c.file) != "header.csv";
-        EXPECT_EQ(qvlimp::Importer(project.get())(options.release()) & qvlimp::Importer::Succeeded,
-                  whole ? qvlimp::Importer::Succeeded : 0);
+        EXPECT_EQ(imported(*fake.ui, folder.write(c.file, c.bytes), c.format).second, whole);
         ASSERT_EQ(fake.ui->boxes.size(), 1u);
         EXPECT_NE(fake.ui->boxes[0].Find(c.told), wxNOT_FOUND) << fake.ui->boxes[0];
     }
@@ -358,4 +359,76 @@ TEST(HelpPages, TheImportPageSaysWhatElseTheImportsTell)
           "A row without an ID gets one, numbered 10, 20 and so on.",
           "A task without an activity ID (task code) gets one"})
         EXPECT_NE(import.find(claim), std::string::npos) << claim;
+}
+
+// "every text field of the tasks that holds a text becomes an activity code of the field's name ... (Text1 to
+// Text10 of an MPX file, Text1 to Text30 of a Microsoft Project XML file ...)", and of CSV: "The project
+// starts where the file's earliest activity starts, before or after today" and "A length in elapsed time ...
+// its activity works on the calendar "24 Hours"": a file of each format that holds the last of those fields,
+// and a CSV table of next year with an elapsed length.
+TEST(HelpPages, TheImportPageSaysWhichTextsBecomeCodesAndHowCsvDatesAndElapsedLengthsComeIn)
+{
+    std::string const import = page("import.html");
+    for (char const* claim :
+         {"every text field of the tasks that holds a text becomes an activity code of the field's name",
+          "(Text1 to Text10 of an MPX file, Text1 to Text30 of a Microsoft Project XML file, which keeps "
+          "them as extended attributes)",
+          "The Import Options page counts and lists the tasks that become activities",
+          "the import tells you which finishes it moved so",
+          "The project starts where the file's earliest activity starts, before or after today",
+          "and its activity works on the calendar \"24 Hours\" as in the Microsoft Project imports"})
+        EXPECT_NE(import.find(claim), std::string::npos) << claim;
+
+    mpp::project_file record = exchangetest::phasedRecord(false);
+    record.extra_task_field_names = {"Text10"};
+    for (auto& entry : record.tasks)
+        entry.second->extra_fields = {"Area " + std::to_string(entry.second->id)};
+    auto definition = std::make_shared<mpp::extended_attribute_def>();
+    definition->field_id = "188744016";
+    definition->field_name = "Text30";
+    record.extended_attribute_defs[definition->field_id] = definition;
+    for (auto& entry : record.tasks) {
+        mpp::extended_attribute text;
+        text.field_id = 188744016;
+        text.value = "Zone " + std::to_string(entry.second->id);
+        entry.second->extended_attributes.push_back(text);
+    }
+    std::ostringstream mpx;
+    mpp::exportProjectMpx(mpx, record);
+    record.extra_task_field_names.clear();
+    std::ostringstream xml;
+    mpp::exportProjectXml(xml, record);
+
+    schedule::ScopedClock clock(exchangetest::at(2026, 12, 17, 9));
+    exchangetest::TempFolder folder;
+    ScopedFakeExchangeUi fake;
+    auto const previousPrjconv = qvlimp::setPrjconvImportDialog(std::make_shared<Accept>());
+    auto const previousCsv = qvlimp::setCsvImportDialog(std::make_shared<TakeCsvColumns>());
+    struct Case {
+        char const* file;
+        ImportFormat format;
+        std::string bytes;
+        char const* code;
+        char const* value;
+    } const cases[] = {
+        {"texts.mpx", IMPORT_MPX, mpx.str(), "Text10", "Area 2"},
+        {"texts.xml", IMPORT_MSXML, xml.str(), "Text30", "Zone 2"},
+        {"next year.csv", IMPORT_CSV, "Activity ID,Original Duration,Start Date\n2,3ed,2027-03-06\n", "", ""},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto [project, succeeded] = imported(*fake.ui, folder.write(c.file, c.bytes), c.format);
+        EXPECT_TRUE(succeeded);
+        ActivityManager& manager = *project->getActiveLayout()->SP()->activityManager();
+        if (c.format != IMPORT_CSV) {
+            EXPECT_EQ(manager.getAssignedCodeValue("2", c.code), c.value);
+            continue;
+        }
+        EXPECT_EQ(project->getActiveLayout()->SP()->getProjectStart(), exchangetest::at(2027, 3, 6));
+        auto const activity = manager.getActivityPtr("2");
+        ASSERT_TRUE(activity);
+        EXPECT_EQ(manager.assignedCalendar(*activity)->name(), "24 Hours");
+    }
+    qvlimp::setCsvImportDialog(previousCsv);
+    qvlimp::setPrjconvImportDialog(previousPrjconv);
 }

@@ -303,6 +303,50 @@ TEST_F(PrjconvImportTest, TextFieldsBecomeCodes)
         EXPECT_TRUE(option.isShown());
 }
 
+// Every text field that holds a text comes in, however many extra fields come before it, and the codes follow
+// the fields' order: an MPX file's Text10 after nine other fields, and a Microsoft Project XML file's
+// extended attributes, named by the file's definition of the field or, without one, by the field's ID; a
+// value of a lookup table given by its ID alone is the table's value. Other custom fields are no codes.
+TEST_F(PrjconvImportTest, EveryTextFieldBecomesACodeInTheFieldsOrder)
+{
+    m_file.extra_task_field_names = {"Cost1",   "Cost2",   "Cost3", "Number1", "Number2",
+                                     "Number3", "Number4", "Flag1", "Text10",  "Text2"};
+    m_file.tasks.at(1)->extra_fields = {"1", "2", "3", "4", "5", "6", "7", "Yes", "Late", "Early"};
+    auto area = std::make_shared<mpp::extended_attribute_def>();
+    area->field_id = "188743731";
+    area->field_name = "Text1";
+    area->value_list.push_back(mpp::ea_value{7, "North", "The north bank"});
+    m_file.extended_attribute_defs[area->field_id] = area;
+    auto start2 = std::make_shared<mpp::extended_attribute_def>();
+    start2->field_id = "188743735";
+    start2->field_name = "Start2";
+    m_file.extended_attribute_defs[start2->field_id] = start2;
+    auto attribute = [](std::int32_t field, char const* value, char const* valueId = "") {
+        mpp::extended_attribute made;
+        made.field_id = field;
+        made.value = value;
+        made.value_id = valueId;
+        return made;
+    };
+    m_file.tasks.at(2)->extended_attributes = {attribute(188743731, "", "7"), attribute(188744016, "Thirty"),
+                                               attribute(188743735, "2024-03-04T08:00:00")};
+    for (ImportFormat const format : {IMPORT_MPX, IMPORT_MSXML}) {
+        SCOPED_TRACE(format == IMPORT_MPX ? "MPX" : "XML");
+        m_helper.reset();
+        m_project = std::make_unique<ProjectManager>();
+        SetUp();
+        EXPECT_TRUE(import(format));
+        std::vector<wxString> names;
+        for (auto const& code : manager().getActivityCodes())
+            names.push_back(code->getCode());
+        EXPECT_EQ(names, (std::vector<wxString>{"Text1", "Text2", "Text10", "Text30"}));
+        EXPECT_EQ(manager().getAssignedCodeValue("1", "Text10"), "Late");
+        EXPECT_EQ(manager().getAssignedCodeValue("1", "Text2"), "Early");
+        EXPECT_EQ(manager().getAssignedCodeValue("A100", "Text1"), "North");
+        EXPECT_EQ(manager().getAssignedCodeValue("A100", "Text30"), "Thirty");
+    }
+}
+
 TEST_F(PrjconvImportTest, WithoutTasksNothingButSettings)
 {
     ImExOptionMap options = blankImExOptions(true);
@@ -358,6 +402,52 @@ TEST_F(PrjconvImportTest, ElapsedFormatsKeepTheirLengthAroundTheClock)
                         "in the file: 1") != std::string::npos,
             c.elapsed)
             << notice;
+    }
+}
+
+// The schedule counts whole days: an elapsed length that ends in the file at or before the day's work begins
+// (08:00 on the file's calendar) ends the day before, and is named so; one that ends within the day's work
+// ends with that day, as a working length does, and is named with those; one that ends with the day's work is
+// not named at all.
+TEST_F(PrjconvImportTest, ElapsedFinishesBeforeTheDaysWorkAreNamedAsEndingTheDayBefore)
+{
+    char const* const dayBefore =
+        "Finishes of elapsed time at or before the start of the day's work, moved to the end of the day "
+        "before (the schedule counts in whole days; their lengths stay as in the file): 1";
+    char const* const endOfDay =
+        "Finishes within or before the day's work, moved to the end of their day (the schedule counts in "
+        "whole days): 1";
+    struct Case {
+        char const* format;
+        int startHour;
+        std::int64_t seconds;
+        int finishDay;
+        int finishHour;
+        char const* told;
+        schedule::BaseSpan length;
+    } const cases[] = {
+        {"8", 8, 24 * 3600, 5, 8, dayBefore, BaseSpan(1, schedule::Days)},
+        {"8", 8, 24 * 3600 - 2 * 3600, 5, 6, dayBefore, BaseSpan(22, schedule::Hours)},
+        {"6", 8, 28 * 3600, 5, 12, endOfDay, BaseSpan(28, schedule::Hours)},
+        {"8", 17, 24 * 3600, 5, 17, nullptr, BaseSpan(1, schedule::Days)},
+        {"7", 8, 12 * 3600, 5, 12, endOfDay, BaseSpan(12, schedule::Hours)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " to " + std::to_string(c.finishHour));
+        m_helper.reset();
+        m_project = std::make_unique<ProjectManager>();
+        SetUp();
+        m_file.tasks.clear();
+        m_file.extra_task_field_names = {"DurationFormat"};
+        auto task = addTask(m_file, 1, 1, "Cure", c.seconds);
+        task->extra_fields = {c.format};
+        task->start = importFileTime(2024, 3, 4, c.startHour);
+        task->finish = importFileTime(2024, 3, c.finishDay, c.finishHour);
+        ASSERT_TRUE(import(IMPORT_MSXML));
+        EXPECT_EQ(activity("1").getOriginalDuration(), c.length);
+        std::string const notice = m_helper->notices().text();
+        for (char const* kind : {dayBefore, endOfDay})
+            EXPECT_EQ(notice.find(kind) != std::string::npos, kind == c.told) << notice;
     }
 }
 

@@ -30,6 +30,15 @@ std::vector<gr::greg_weekday> const kWeekend{gr::Saturday, gr::Sunday};
 std::vector<gr::greg_weekday> const kEveryDay{gr::Sunday,   gr::Monday, gr::Tuesday, gr::Wednesday,
                                               gr::Thursday, gr::Friday, gr::Saturday};
 
+// The reason holds the part expected, or is empty when none is.
+void expectProblem(std::string const& problem, char const* part, char const* what)
+{
+    if (part == nullptr)
+        EXPECT_EQ(problem, "") << what;
+    else
+        EXPECT_NE(problem.find(part), std::string::npos) << what << ": " << problem;
+}
+
 TEST(WorkingTime, ACalendarWithoutAnyWorkingDayHasNoWorkingTime)
 {
     pt::ptime const from(gr::date(2024, 1, 22));
@@ -79,13 +88,33 @@ TEST(WorkingTime, AConstraintDateIsOneTheCalendarCanPlaceTheWorkAt)
         {"a milestone on the last day", fiveDay, {StartNoEarlier, lastDay}, 0, nullptr},
         {"no working time", closed, {StartNoEarlier, pt::ptime(gr::date(2024, 2, 5))}, 3, "no working time"},
     };
-    for (Case const& c : cases) {
-        std::string const problem = constraint_date_problem(*c.calendar, c.constraint, BaseSpan(c.days, Days));
-        if (c.problem == nullptr)
-            EXPECT_EQ(problem, "") << c.what;
-        else
-            EXPECT_NE(problem.find(c.problem), std::string::npos) << c.what << ": " << problem;
-    }
+    for (Case const& c : cases)
+        expectProblem(constraint_date_problem(*c.calendar, c.constraint, BaseSpan(c.days, Days)), c.problem,
+                      c.what);
+}
+
+TEST(WorkingTime, ADurationIsWorkTheCalendarCanCountFromTheStart)
+{
+    auto const fiveDay = weekly("5 Day", kWeekend);
+    auto const closed = weekly("Closed", kEveryDay);
+    pt::ptime const monday(gr::date(2027, 1, 4));
+    struct Case {
+        char const* what;
+        std::shared_ptr<schedule::Calendar> calendar;
+        pt::ptime start;
+        int days;
+        char const* problem; // a part of the reason; null when the work fits
+    } const cases[] = {
+        {"ten days", fiveDay, monday, 10, nullptr},
+        {"none", fiveDay, monday, 0, nullptr},
+        {"two thousand years of working days", fiveDay, monday, 520000, nullptr},
+        {"more working days than the years hold", fiveDay, monday, 99999999, "Calendar \"5 Day\""},
+        {"just past the last year", fiveDay, pt::ptime(gr::date(9999, 12, 20)), 30, "1400 to 9999"},
+        {"no date to start from", fiveDay, pt::ptime(), 99999999, nullptr},
+        {"no working time", closed, monday, 3, "no working time"},
+    };
+    for (Case const& c : cases)
+        expectProblem(work_span_problem(*c.calendar, c.start, BaseSpan(c.days, Days)), c.problem, c.what);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The resource assignment pane in a real project view's dock, its fixed-field control and its add dialog,
 // driven through their handlers.
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <memory>
@@ -338,6 +339,62 @@ TEST_F(AssignmentPaneTest, SavingCommitsWhatThePaneHoldsFirst)
     EXPECT_EQ(commandCount(), 1u);
     EXPECT_FALSE(pane()->isModified());
     EXPECT_EQ(library().assignments(*manager().getActivityPtr("A1000")).front().allocation(), 12.0);
+}
+
+// At an end that cannot ask, a figure that does not read keeps out only its own row: the loaded row typed
+// over, the row added and the row deleted are entered as one command that one Undo takes back; the row added
+// with a figure that does not read is not added, and that figure is named and stays typed. Nothing is said.
+TEST_F(AssignmentPaneTest, AtAnEndThatCannotAskTheRowsThatReadAreEnteredAsOneCommand)
+{
+    Activity const* const a1000 = *manager().getActivityPtr("A1000");
+    library().addResource(std::make_shared<Resource>("Crane", Resource::NonLabor, "cranes", 1.0,
+                                                     schedule::Days, 8.0, currency_t(0), currency_t(0)));
+    library().addAssignment(ResourceAssignment(a1000, library()["Crew 2"], ResourceAssignment::Total, 4.0,
+                                               ResourceAssignment::Start));
+    auto const held = [this, a1000] {
+        std::vector<std::string> names;
+        for (ResourceAssignment const& one : library().assignments(a1000))
+            names.push_back(one.resource()->getName().utf8_string() + " " + std::to_string(one.allocation()));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> const before = held();
+    select({"A1000"});
+    auto const rowOf = [this](wxString const& name) {
+        for (unsigned index = 0; index < pane()->rows()->rowCount(); ++index) {
+            auto const* const label =
+                dynamic_cast<wxStaticText*>(row(index)->control(AssignResources::ResourceColumn));
+            if (label != nullptr && label->GetLabel() == name)
+                return index;
+        }
+        ADD_FAILURE() << "no row of " << name;
+        return 0u;
+    };
+    typeInto(total(rowOf("Crew 10")), "24");
+    pane()->rows()->setSelection(pane()->rows()->rowIndexId(rowOf("Crew 2")));
+    press(pane(), AssignResources::ID_DELETE);
+    addAssignment("Sand", "2");
+    addAssignment("Crane", "1");
+    typeInto(total(rowOf("Crane")), "-1");
+    ASSERT_EQ(pane()->rows()->rowCount(), 3u);
+
+    std::vector<TypingLeftOut> leftOut;
+    EXPECT_EQ(pane()->enterWhatCanBeEntered(leftOut), TypingEntry::Refused);
+    ASSERT_EQ(leftOut.size(), 1u);
+    EXPECT_EQ(leftOut.front().activity, "A1000");
+    EXPECT_EQ(leftOut.front().field, "Resources: Crane, Total");
+    EXPECT_EQ(leftOut.front().text, "-1");
+    EXPECT_EQ(commandCount(), 1u);
+    EXPECT_EQ(held(),
+              (std::vector<std::string>{"Crew 10 " + std::to_string(24.0), "Sand " + std::to_string(2.0)}));
+    EXPECT_EQ(total(rowOf("Crane"))->text()->GetValue(), "-1");
+    EXPECT_TRUE(pane()->isModified());
+    EXPECT_TRUE(messageCaptions().empty());
+
+    // The figure left out given up, one Undo takes back the rest.
+    press(pane(), AssignResources::ID_CANCEL);
+    ASSERT_TRUE(m_document->GetCommandProcessor()->Undo());
+    EXPECT_EQ(held(), before);
 }
 
 TEST_F(AssignmentPaneTest, DuplicatesAreRefusedAndDeletionsCommit)

@@ -99,7 +99,7 @@ TEST_F(ProjectViewTest, StatusBarCountsWhatTheViewShows)
     ASSERT_NE(open(project), nullptr);
     wxStatusBar* const bar = m_view->m_frame->GetStatusBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->GetStatusText(0), "Default Layout");
+    EXPECT_EQ(bar->GetStatusText(0), "Default Layout (Barchart)");
     EXPECT_EQ(bar->GetStatusText(1), "Storepoint 1");
     EXPECT_EQ(bar->GetStatusText(2), "1 of 1 activity visible (sorted by ID)");
 }

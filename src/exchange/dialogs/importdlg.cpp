@@ -15,8 +15,9 @@
 #include <wx/stattext.h>
 
 #include "exchange/dialogs/virtualrowlist.h"
-#include "exchangeoptions/importengine.h"
 #include "exchange/importer.h"
+#include "exchange/taskoutline.h"
+#include "exchangeoptions/importengine.h"
 #include "prjconv/prjconv/records.h"
 
 namespace {
@@ -220,7 +221,7 @@ void ImportDlg::syncWithProjectFile()
     for (auto const& entry : file.calendars)
         m_calendarNames.push_back(wxString::FromUTF8(entry.first));
 
-    // The task of unique ID 0 of an XML file is the project's summary, not a task.
+    // The project's own summary row becomes no activity: it is neither counted nor listed.
     bool const xml = endsWithNoCase(m_fileName, "XML");
     // The rows are written when shown, from the file's record, which outlives the dialog.
     auto tasks = std::make_shared<std::vector<mpp::project_task const*>>();
@@ -228,7 +229,7 @@ void ImportDlg::syncWithProjectFile()
     auto ids = std::make_shared<std::vector<std::int32_t>>();
     ids->reserve(file.tasks.size());
     for (auto const& [uid, task] : file.tasks) {
-        if (xml && uid == 0)
+        if (!task || qvlexch::projectSummaryRow(*task, xml))
             continue;
         ids->push_back(uid);
         tasks->push_back(task.get());
@@ -247,7 +248,7 @@ void ImportDlg::syncWithProjectFile()
     // Ampersands show as themselves, not as mnemonics.
     name.Replace("&", "&&");
     m_projectName->SetLabel(name);
-    m_taskCount->SetLabel(wxString::Format("%d", static_cast<int>(file.tasks.size())));
+    m_taskCount->SetLabel(wxString::Format("%d", static_cast<int>(ids->size())));
     m_calendarCount->SetLabel(wxString::Format("%d", static_cast<int>(file.calendars.size())));
 
     bool const mpx = endsWithNoCase(m_fileName, "MPX");

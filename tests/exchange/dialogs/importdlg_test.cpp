@@ -18,7 +18,7 @@ std::unique_ptr<mpp::project_file> fileWithTasks(std::initializer_list<int> uids
     auto file = std::make_unique<mpp::project_file>();
     for (int uid : uids) {
         auto task = std::make_shared<mpp::project_task>();
-        task->uid = uid;
+        task->uid = task->id = uid;
         task->name = "Task " + std::to_string(uid);
         file->tasks[uid] = task;
     }
@@ -36,27 +36,32 @@ std::vector<std::string> rows(ImportDlg& dialog)
 
 } // namespace
 
+// The list and the count show the tasks that become activities: the project's own summary row (task 0 of an
+// XML file, or of an MPX file at outline level 0) is none, a task 0 of an MPX file deeper in the outline is.
 TEST(ImportDlgTest, TaskListCountsAndTextsFollowTheFileAndItsEnding)
 {
     using Rows = std::vector<std::string>;
     struct Case {
         char const* path;
+        char const* firstLevel;
         Rows tasks;
         bool mpxTexts;
     };
     auto file = fileWithTasks({2, 0, 1});
     file->calendars["Standard"] = nullptr;
     file->calendars["Night"] = nullptr;
-    for (Case const& c : {Case{"/tmp/plan.xml", {"1 - Task 1", "2 - Task 2"}, false},
-                          Case{"/tmp/PLAN.XML", {"1 - Task 1", "2 - Task 2"}, false},
-                          Case{"/tmp/plan.Mpx", {"0 - Task 0", "1 - Task 1", "2 - Task 2"}, true},
-                          Case{"/tmp/plan.txt", {"0 - Task 0", "1 - Task 1", "2 - Task 2"}, false}}) {
+    for (Case const& c : {Case{"/tmp/plan.xml", "0", {"1 - Task 1", "2 - Task 2"}, false},
+                          Case{"/tmp/PLAN.XML", "1", {"1 - Task 1", "2 - Task 2"}, false},
+                          Case{"/tmp/plan.Mpx", "0", {"1 - Task 1", "2 - Task 2"}, true},
+                          Case{"/tmp/plan.Mpx", "1", {"0 - Task 0", "1 - Task 1", "2 - Task 2"}, true},
+                          Case{"/tmp/plan.txt", "1", {"0 - Task 0", "1 - Task 1", "2 - Task 2"}, false}}) {
+        file->tasks.at(0)->outline_level = c.firstLevel;
         ImportDlg dialog(nullptr);
         dialog.m_fileName = c.path;
         dialog.m_projectFile = file.get();
         dialog.syncWithProjectFile();
         EXPECT_EQ(rows(dialog), c.tasks) << c.path;
-        EXPECT_EQ(dialog.taskCountLabel()->GetLabel(), "3");
+        EXPECT_EQ(dialog.taskCountLabel()->GetLabel(), wxString::Format("%zu", c.tasks.size())) << c.path;
         EXPECT_EQ(dialog.calendarCountLabel()->GetLabel(), "2");
         EXPECT_EQ(dialog.getCalendarImportList(), (std::vector<wxString>{"Night", "Standard"}));
         auto const& texts = dialog.informationTexts();
