@@ -860,7 +860,8 @@ private:
     void setNetworkMode(bool edit, int kind);
     void setStatusText(wxString const& text, int field);
     void closeDirectVisualTextBox(bool notify);
-    bool refuseDirectVisualDuration(DirectVisualTextCtrl* box);
+    // `problem`: why the calendar cannot count the duration the box reads; empty when the box cannot read it.
+    bool refuseDirectVisualDuration(DirectVisualTextCtrl* box, wxString const& problem = wxString());
     void unbindDirectVisualTextBoxes();
     void forgetCheckerFinding(Activity const* activity);
     void forgetCheckerFindings(RemovedActivities const& activities);
