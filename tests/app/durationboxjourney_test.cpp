@@ -104,20 +104,9 @@ protected:
     // Where the part of the activity's node lies on the screen, as the chart draws it now.
     wxPoint nodePart(char const* id, MR_NetworkActivity::NetworkIntersectionType part)
     {
-        ProjectViewVisualWindow& canvas = *m_view->m_visualWindow;
-        canvas.renderOffscreen();
-        for (MouseRegion* region : canvas.regions().regions()) {
-            auto* const node =
-                region->m_type == MR_NETWORKACTIVITY ? static_cast<MR_NetworkActivity*>(region) : nullptr;
-            if (node == nullptr || node->m_activity->getId() != id)
-                continue;
-            auto const* area = dynamic_cast<MR_Rectangle const*>(node->m_parts.at(part));
-            dpoint const middle =
-                canvas.userToDevice(dpoint{area->m_x + area->m_width / 2, area->m_y + area->m_height / 2});
-            return canvas.ClientToScreen(wxPoint(int(middle.x), int(middle.y)));
-        }
-        ADD_FAILURE() << "no node of " << id;
-        return wxPoint();
+        wxPoint const at = journey::nodePart(m_view, id, part);
+        EXPECT_NE(at, wxPoint()) << "no node of " << id;
+        return at;
     }
     void clickAt(wxPoint const& at, bool twice = false)
     {

@@ -621,20 +621,7 @@ TEST_F(TypingStateJourney, ARefusalAtQuitIsSaidWithItsOwnProjectInFront)
     ASSERT_NO_FATAL_FAILURE(bringToFront(bView));
     journey::command(bView, ProjectView::ID_VIEW_NETWORK);
     realinput::settle(30);
-    ProjectViewVisualWindow& canvas = *bView->m_visualWindow;
-    canvas.renderOffscreen();
-    wxPoint at;
-    for (MouseRegion* region : canvas.regions().regions()) {
-        auto* const node =
-            region->m_type == MR_NETWORKACTIVITY ? static_cast<MR_NetworkActivity*>(region) : nullptr;
-        if (node == nullptr || node->m_activity->getId() != "C1040")
-            continue;
-        auto const* const part =
-            dynamic_cast<MR_Rectangle const*>(node->m_parts.at(MR_NetworkActivity::NIT_DURATION));
-        dpoint const middle =
-            canvas.userToDevice(dpoint{part->m_x + part->m_width / 2, part->m_y + part->m_height / 2});
-        at = canvas.ClientToScreen(wxPoint(int(middle.x), int(middle.y)));
-    }
+    wxPoint const at = journey::nodePart(bView, "C1040", MR_NetworkActivity::NIT_DURATION);
     ASSERT_NE(at, wxPoint()) << "no node of C1040";
     wxUIActionSimulator mouse;
     mouse.MouseMove(at);
