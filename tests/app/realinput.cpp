@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -154,6 +155,28 @@ void press(int key, int modifiers)
     wxUIActionSimulator keyboard;
     keyboard.Char(key, modifiers);
     settle();
+}
+
+void escapeTheNextDialog(std::function<void(std::string const&)> wrong)
+{
+    wxTheApp->CallAfter([wrong] {
+        for (int turn = 0; turn < 300; ++turn) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* const dialog = dynamic_cast<wxDialog*>(window);
+                if (dialog == nullptr || !dialog->IsModal() || !dialog->IsShownOnScreen())
+                    continue;
+                focusTopLevel(dialog);
+                press(WXK_ESCAPE);
+                if (dialog->IsModal()) {
+                    wrong("Escape did not close \"" + dialog->GetTitle().utf8_string() + "\"");
+                    dialog->EndModal(wxID_CANCEL);
+                }
+                return;
+            }
+            settle(1);
+        }
+        wrong("no dialog came");
+    });
 }
 
 void clickAt(wxPoint const& at)

@@ -408,24 +408,7 @@ void act(Step const& step, std::size_t& answered, std::function<void()> const& a
 // File > Project Info..., closed with Escape once it stands on the screen.
 void openAndCloseADialog(int project)
 {
-    wxGetApp().CallAfter([] {
-        for (int turn = 0; turn < 300; ++turn) {
-            for (wxWindow* window : wxTopLevelWindows) {
-                auto* const dialog = dynamic_cast<wxDialog*>(window);
-                if (dialog == nullptr || !dialog->IsModal() || !dialog->IsShownOnScreen())
-                    continue;
-                realinput::focusTopLevel(dialog);
-                realinput::press(WXK_ESCAPE);
-                if (dialog->IsModal()) {
-                    journal("no Escape closed the dialog");
-                    dialog->EndModal(wxID_CANCEL);
-                }
-                return;
-            }
-            realinput::settle(1);
-        }
-        journal("no dialog came");
-    });
+    realinput::escapeTheNextDialog([](std::string const& wrong) { journal(wrong); });
     journey::command(viewOf(project), 1031);
     realinput::focusTopLevel(viewOf(project)->m_frame);
 }

@@ -415,24 +415,7 @@ TEST_F(TypingStateJourney, AnAmountLeftWhileTheKeyboardWasAwayIsEnteredOnceWithT
             break;
         case Away::Dialog: {
             // File > Project Info..., closed with Escape once it stands on the screen.
-            wxGetApp().CallAfter([] {
-                for (int turn = 0; turn < 300; ++turn) {
-                    for (wxWindow* window : wxTopLevelWindows) {
-                        auto* const dialog = dynamic_cast<wxDialog*>(window);
-                        if (dialog == nullptr || !dialog->IsModal() || !dialog->IsShownOnScreen())
-                            continue;
-                        realinput::focusTopLevel(dialog);
-                        realinput::press(WXK_ESCAPE);
-                        if (dialog->IsModal()) {
-                            ADD_FAILURE() << "Escape did not close " << journey::placeOf(dialog);
-                            dialog->EndModal(wxID_CANCEL);
-                        }
-                        return;
-                    }
-                    realinput::settle(1);
-                }
-                ADD_FAILURE() << "no dialog came";
-            });
+            realinput::escapeTheNextDialog([](std::string const& wrong) { ADD_FAILURE() << wrong; });
             journey::command(m_tView, 1031);
             realinput::focusTopLevel(m_tView->m_frame);
             realinput::settle();
