@@ -291,8 +291,9 @@ void Model::enter(int project, Pending const& typing)
         after.duration[a] = std::atoi(typing.text.c_str());
         break;
     }
-    // A value the activity already holds makes no step.
-    if (after == entered[project])
+    // A value the activity already holds makes no step; the Resources pane's rows typed into are applied as
+    // its Apply applies them, one step whatever the figures.
+    if (after == entered[project] && typing.pane != Pane::Resources)
         return;
     // A new command drops the undone ones: a saved state among them is gone.
     if (savedAt[project] > static_cast<int>(history[project].size()))

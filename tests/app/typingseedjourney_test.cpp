@@ -662,8 +662,19 @@ private:
         return wrong.str();
     }
 
-    // Compares the journal of a sequence, step by step, with the model; the first difference.
+    // Compares the journal of a sequence, step by step, with the model; the first difference. The model
+    // goes on to the end of the sequence all the same: the start after it is held to the whole of it.
     std::string checkJournal(std::vector<Step> const& steps, Model& model) const
+    {
+        std::size_t applied = 0;
+        std::string const wrong = firstDifference(steps, model, applied);
+        for (; applied < steps.size(); ++applied)
+            model.apply(steps[applied]);
+        return wrong;
+    }
+
+    // `applied`: how many of the steps the model took.
+    std::string firstDifference(std::vector<Step> const& steps, Model& model, std::size_t& applied) const
     {
         std::vector<std::vector<std::string>> byStep;
         std::istringstream in(readFile(file("journal")));
@@ -675,6 +686,7 @@ private:
         }
         for (std::size_t k = 0; k < steps.size(); ++k) {
             Expected const expected = model.apply(steps[k]);
+            applied = k + 1;
             if (k >= byStep.size())
                 return "the program did not reach step " + std::to_string(k + 1);
             std::vector<std::string> said;
