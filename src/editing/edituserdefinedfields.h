@@ -124,6 +124,7 @@ public:
     void giveUpTyping();
     // The keyboard left the cell that holds the typing: the view says whether it is entered now.
     void keyboardLeft();
+    void keyboardMovedInProject() override { keyboardLeft(); }
     // Tells the user why the row keeps its value: the refusal of the last value set on it.
     void explainRefusal(wxPGProperty* row);
 

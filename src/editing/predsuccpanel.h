@@ -86,6 +86,7 @@ public:
     void cellTyped();
     // The keyboard left the open cell: the view says whether its typing is entered now.
     void keyboardLeft();
+    void keyboardMovedInProject() override { keyboardLeft(); }
     bool appendRelationship(Relationship const& relationship, bool replacement, bool ignored);
     bool validRowSelected() const;
     void gotoSelectedActivity();

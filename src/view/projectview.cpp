@@ -144,6 +144,7 @@ ProjectView::~ProjectView()
     if (m_frame != nullptr) {
         m_frame->Unbind(wxEVT_SIZE, &ProjectView::onFrameSizeEvent, this);
         m_frame->Unbind(wxEVT_IDLE, &ProjectView::onFrameIdle, this);
+        m_frame->Unbind(wxEVT_CHILD_FOCUS, &ProjectView::onFrameChildFocus, this);
         if (wxWindow* const managed = getManagedWindow())
             managed->Unbind(wxEVT_SIZE, &ProjectView::onManagedWindowSize, this);
     }
@@ -242,6 +243,7 @@ bool ProjectView::createFrame(ProjectDocument* document)
     m_frame->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
     m_frame->Bind(wxEVT_SIZE, &ProjectView::onFrameSizeEvent, this);
     m_frame->Bind(wxEVT_IDLE, &ProjectView::onFrameIdle, this);
+    m_frame->Bind(wxEVT_CHILD_FOCUS, &ProjectView::onFrameChildFocus, this);
     Bind(wxEVT_UPDATE_UI, &ProjectView::onUpdateSave, this, wxID_SAVE);
     m_frame->Hide();
     m_frame->CreateStatusBar(4, wxSTB_DEFAULT_STYLE, 0, "status_line");
@@ -415,6 +417,7 @@ bool ProjectView::OnClose(bool deleteWindow)
         frame->SetTitle(wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : wxString());
         frame->Unbind(wxEVT_SIZE, &ProjectView::onFrameSizeEvent, this);
         frame->Unbind(wxEVT_IDLE, &ProjectView::onFrameIdle, this);
+        frame->Unbind(wxEVT_CHILD_FOCUS, &ProjectView::onFrameChildFocus, this);
         if (wxWindow* const managed = getManagedWindow())
             managed->Unbind(wxEVT_SIZE, &ProjectView::onManagedWindowSize, this);
         releaseWindowMinimum();

@@ -259,6 +259,9 @@ public:
     void onFrameSizeEvent(wxSizeEvent& event);
     // The title marks typing not entered as unsaved work, once the keyboard's burst of events is over.
     void onFrameIdle(wxIdleEvent& event);
+    // The keyboard went to a window of the project: the panes whose typing the keyboard's leaving enters hear
+    // of it, whether or not the keyboard came from them.
+    void onFrameChildFocus(wxChildFocusEvent& event);
     // Save is offered for typing not entered, as for any other unsaved work.
     void onUpdateSave(wxUpdateUIEvent& event);
     // The panes sized to the frame as it is now: the activity editor's as high as its fields, the code pane's

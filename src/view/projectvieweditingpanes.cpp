@@ -216,6 +216,17 @@ TypingEntry ProjectView::enterInPlaceTyping()
     return doOnDirectVisualTextBoxCommandEnter(true) ? TypingEntry::Entered : TypingEntry::Refused;
 }
 
+void ProjectView::onFrameChildFocus(wxChildFocusEvent& event)
+{
+    event.Skip();
+    if (m_enteringTyping)
+        return;
+    for (PendingTypingPane* const pane : m_typingPanes) {
+        if (pane->holdsTyping())
+            pane->keyboardMovedInProject();
+    }
+}
+
 bool ProjectView::keyboardStaysInProject() const
 {
     // A window of the frame's own, not the frame (which takes the keyboard as its tab comes to the front)
