@@ -1033,11 +1033,13 @@ TypingEntry EditUserDefinedFieldsDialog::enterWhatCanBeEntered(std::vector<Typin
 
 void EditUserDefinedFieldsDialog::keyboardLeft()
 {
-    if (!m_typed || m_entering)
+    if (!m_typed || m_entering || m_leavingLooked)
         return;
     // Where the keyboard went is known once its move is over; within the pane (the grid after Enter, a row's
     // label) it has not left the typing.
+    m_leavingLooked = true;
     CallAfter([this] {
+        m_leavingLooked = false;
         if (m_typed && !m_entering && m_view != nullptr && !keyboardInPane())
             m_view->typingPaneLeft(*this);
     });

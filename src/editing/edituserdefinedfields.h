@@ -174,6 +174,8 @@ private:
     boost::optional<Typing> m_typed;
     // While the typing is being entered: what its command and refusal do to the cell is no typing.
     bool m_entering = false;
+    // A look at where the keyboard went is waiting: one move of the keyboard is looked at once.
+    bool m_leavingLooked = false;
     // Why the last value set on a row was refused, until the grid has it explained.
     wxString m_refusal;
     // The activities the rows show, by uuid: an entry goes to them, also when the selection has moved on and

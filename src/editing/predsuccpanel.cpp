@@ -532,12 +532,14 @@ void PredSuccPanel::cellTyped()
 
 void PredSuccPanel::keyboardLeft()
 {
-    if (!m_typed || m_entering)
+    if (!m_typed || m_entering || m_leavingLooked)
         return;
     // Where the keyboard went is known once its move is over. A cell the grid closed meanwhile (its typing
     // entered, or refused and about to open again) was left by no one, and neither was one whose keyboard
     // went to the grid around it.
+    m_leavingLooked = true;
     CallAfter([this] {
+        m_leavingLooked = false;
         wxWindow* const focus = wxWindow::FindFocus();
         bool const inGrid = focus != nullptr && m_grid->IsDescendant(focus);
         if (m_typed && !m_entering && !m_busy && m_view != nullptr && m_grid->IsCellEditControlEnabled() && !inGrid)

@@ -144,6 +144,8 @@ private:
     boost::optional<TypedCell> m_typed;
     // While the pane enters its typing: a walk asking meanwhile waits for it.
     bool m_entering = false;
+    // A look at where the keyboard went is waiting: one move of the keyboard is looked at once.
+    bool m_leavingLooked = false;
     bool m_predecessors = true;
     // The typing of a cell is being entered because the rows are about to show the model afresh.
     bool m_enteringForSync = false;
