@@ -230,9 +230,9 @@ wxString MainQuorvalFrame::projectTitle(wxDocument const& document)
     wxString const file = document.GetFilename();
     wxString title = file.empty() || !document.GetDocumentSaved() ? document.GetUserReadableName()
                                                                   : wxFileName(file).GetFullName();
-    if (document.IsModified())
-        title += "*";
     auto const* const project = dynamic_cast<ProjectDocument const*>(&document);
+    if (project != nullptr ? project->holdsUnsavedWork() : document.IsModified())
+        title += "*";
     if (project != nullptr && project->isReadOnly())
         title += " Read-Only";
     return title + " - Quorval";

@@ -22,4 +22,6 @@ public:
     virtual TypingEntry commitPendingTyping(TypingRefusals how) = 0;
     // What the last walk that could not ask (TypingRefusals::Unsaid) left out.
     virtual std::vector<TypingLeftOut> typingLeftOut() const { return {}; }
+    // Whether a pane of the view holds typing not entered yet.
+    virtual bool holdsPendingTyping() const { return false; }
 };

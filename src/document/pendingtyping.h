@@ -42,6 +42,12 @@ public:
 
     // Enters the typing the pane holds, for the activities it was typed for.
     virtual TypingEntry enterTyping() = 0;
+    // Whether the pane holds typing it has not entered: work of the project that no save holds yet.
+    virtual bool holdsTyping() const { return false; }
+    // The keyboard went to a window of the project. A pane that enters its typing when the keyboard leaves it
+    // for another pane of the project does so now also when the keyboard was not in it (it went to another
+    // project and came back to the project's window).
+    virtual void keyboardMovedInProject() {}
     // At an end of the program that cannot ask: enters what can be entered, field by field, and adds what
     // cannot to `leftOut`. A pane whose typing is one field enters it as enterTyping does.
     virtual TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)

@@ -13,7 +13,6 @@
 // refused, and so is an Undo or Redo asked for meanwhile.
 class ProjectCommandProcessor : public wxCommandProcessor {
 public:
-    bool Submit(wxCommand* command, bool storeIt = true) override;
     bool Undo() override;
     bool Redo() override;
 
@@ -30,17 +29,37 @@ public:
     // How many commands were done, undone or redone: a project changed when this number did.
     std::uint64_t steps() const { return m_steps; }
 
+    // The project was saved as the history stands now.
+    void noteSaved();
+    // The project was changed beside the history (by no command): no place of the history is the state
+    // last saved any longer.
+    void changedBeside() { m_savedKnown = false; }
+    // Whether the history stands where it stood at the last save, with nothing changed beside it since.
+    bool atSavedState() const;
+    // What follows an Undo or a Redo that brought the history back to the state last saved.
+    void setBackAtSave(std::function<void()> hook) { m_backAtSave = std::move(hook); }
+
+    bool Submit(wxCommand* command, bool storeIt = true) override;
+    void ClearCommands() override;
+
 protected:
     bool DoCommand(wxCommand& command) override;
     bool UndoCommand(wxCommand& command) override;
+    void Store(wxCommand* command) override;
 
 private:
     // False, logged, while a step runs.
     bool mayStart(char const* what, wxString const& name) const;
+    void afterStep();
 
     int m_running = 0;
     std::uint64_t m_steps = 0;
     std::function<bool()> m_beforeStep;
+    // The command that was the current one at the last save (null: none, the state before every command
+    // the history holds), while that state can still be reached by undoing or redoing.
+    wxCommand const* m_savedAt = nullptr;
+    bool m_savedKnown = true;
+    std::function<void()> m_backAtSave;
 };
 
 // Whether the history is in the middle of a command's Do or Undo; false for a history of another kind.

@@ -200,7 +200,10 @@ bool ProjectDocument::OnCreate(wxString const& path, long flags)
 
 wxCommandProcessor* ProjectDocument::OnCreateCommandProcessor()
 {
-    return new ProjectCommandProcessor;
+    auto* const history = new ProjectCommandProcessor;
+    // Undone or redone back to what the file holds, the project holds no unsaved work.
+    history->setBackAtSave([this] { Modify(false); });
+    return history;
 }
 
 wxString ProjectDocument::GetUserReadableName() const
@@ -612,9 +615,24 @@ bool ProjectDocument::saveInNewFile(wxString const& path)
 
 void ProjectDocument::Modify(bool modified)
 {
-    if (modified)
+    if (modified) {
         ++m_modifications;
+        // A change no command made cannot be undone.
+        auto* const history = dynamic_cast<ProjectCommandProcessor*>(GetCommandProcessor());
+        if (history != nullptr && !history->isRunning())
+            history->changedBeside();
+    }
     wxDocument::Modify(modified);
+}
+
+bool ProjectDocument::holdsPendingTyping() const
+{
+    for (wxView* const view : GetViewsVector()) {
+        auto const* const typing = dynamic_cast<DocumentView const*>(view);
+        if (typing != nullptr && typing->holdsPendingTyping())
+            return true;
+    }
+    return false;
 }
 
 std::uint64_t ProjectDocument::changeCount() const
@@ -648,6 +666,8 @@ void ProjectDocument::finishSave(wxString const& path)
     m_recovered = false;
     m_standsFor.clear();
     Modify(false);
+    if (auto* const history = dynamic_cast<ProjectCommandProcessor*>(GetCommandProcessor()))
+        history->noteSaved();
     m_changeCountAtSave = changeCount();
     SetFilename(path, false);
     SetDocumentSaved(true);

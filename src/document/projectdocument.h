@@ -39,6 +39,11 @@ public:
     TypingEntry enterPendingTyping(TypingRefusals how = TypingRefusals::Said);
     // What the last enterPendingTyping(TypingRefusals::Unsaid) could not enter, in the views' order.
     std::vector<TypingLeftOut> typingLeftOut() const;
+    // Whether a pane of the project's views holds typing not entered yet.
+    bool holdsPendingTyping() const;
+    // Unsaved work, as the title marks it and Save offers to write it: a change no save holds yet, or
+    // typing not entered yet.
+    bool holdsUnsavedWork() const { return IsModified() || holdsPendingTyping(); }
     // Brings the project's window to the front, the main window's title and tools following it, so that a
     // question about the project shows which one it is.
     void showToTheUser();
@@ -63,7 +68,8 @@ public:
     // The file's name, or for a project that was never saved (new or imported) its title; a recovered
     // project goes by the project it stands for, marked as recovered.
     wxString GetUserReadableName() const override;
-    // Counts every mark of modification, for `changeCount`.
+    // Counts every mark of modification, for `changeCount`; a mark made by no command keeps the project
+    // modified through any Undo.
     void Modify(bool modified) override;
     // Grows with every change of the project (a command done, undone or redone, or any other mark of
     // modification): while it stays the same, so does the project.

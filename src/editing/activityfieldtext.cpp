@@ -53,6 +53,11 @@ wxString duration_refusal_text(wxString const& typed, wxString const& field)
                             typed, field);
 }
 
+wxString duration_schedule_refusal_text(wxString const& typed, wxString const& field, wxString const& problem)
+{
+    return wxString::Format(_("\"%s\" in %s cannot be scheduled: %s."), typed, field, problem);
+}
+
 bool read_percent_text(wxString const& text, percent_t& fraction)
 {
     std::string const bytes = text.utf8_string();

@@ -18,6 +18,9 @@ bool is_duration_count(std::int64_t count);
 // Why the text typed into the duration field of that name is refused, in the words every duration field
 // uses.
 wxString duration_refusal_text(wxString const& typed, wxString const& field);
+// Why a duration the field reads is refused all the same: the calendar cannot count it from the activity's
+// start (the problem worded by the schedule).
+wxString duration_schedule_refusal_text(wxString const& typed, wxString const& field, wxString const& problem);
 
 // A number as a stream reads a double, then nothing or "%" directly after it: "50", "50%", "12.5". The
 // fraction is the number divided by 100.

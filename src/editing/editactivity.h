@@ -100,6 +100,7 @@ public:
     // At an end that cannot ask: the fields that read are entered without those that do not, which are
     // named in `leftOut` and stay as typed.
     TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
+    bool holdsTyping() const override { return isModified(); }
     // commit(), then the keyboard focus to the activity table (unless the activity is gone).
     void enter();
     // Drops the edits and gives the focus to the activity table.

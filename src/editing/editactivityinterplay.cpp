@@ -477,7 +477,7 @@ wxTextCtrl* EditActivity::tellRefusal()
             break;
         case Kind::Duration:
             if (wxString const problem = durationProblem(rule.field); !problem.empty())
-                text = wxString::Format(_("\"%s\" in %s cannot be scheduled: %s."), typed, label, problem);
+                text = duration_schedule_refusal_text(typed, label, problem);
             else
                 text = duration_refusal_text(typed, label);
             break;

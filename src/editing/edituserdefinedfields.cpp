@@ -29,6 +29,7 @@
 #include "controls/datefieldeditor.h"
 #include "controls/decimaltext.h"
 #include "controls/lowpanescroll.h"
+#include "controls/refusedtext.h"
 #include "document/messagebox.h"
 #include "document/projectcommandprocessor.h"
 #include "document/projectmanager.h"
@@ -165,9 +166,171 @@ public:
     wxValidator* DoGetValidator() const override { return nullptr; }
 };
 
-// The pane's grid: a value it refuses is explained by the pane in the program's words, after which the cell
-// keeps the keyboard so that the next typing mends it; keys that would act on the table's whole selection
-// (Select All, Invert Selection, Fill Cell, Delete) stay in the pane.
+// The pane the cells of the grid belong to.
+EditUserDefinedFieldsDialog* paneOf(wxPropertyGrid const* grid)
+{
+    return grid != nullptr ? dynamic_cast<EditUserDefinedFieldsDialog*>(grid->GetParent()) : nullptr;
+}
+
+// Whether the pane holds typing for the row, which its cell shows in place of the row's value.
+bool showsTyping(wxPGProperty const* row)
+{
+    EditUserDefinedFieldsDialog const* const pane = paneOf(row->GetGrid());
+    return pane != nullptr && pane->typingOf(row);
+}
+
+// What the cells of the pane share: the grid never takes a value from a cell on its own (the pane enters
+// the typing), and what the grid puts into a cell on its own (the row's text as the keyboard leaves the cell
+// or comes back to it, an empty text for a row without a value) gives way to the typing, which stays shown.
+template <typename Editor> class KeepsTyping : public Editor {
+public:
+    void SetControlStringValue(wxPGProperty* row, wxWindow* control, wxString const& text) const override
+    {
+        if (showsTyping(row))
+            this->UpdateControl(row, control);
+        else
+            Editor::SetControlStringValue(row, control, text);
+    }
+    void SetValueToUnspecified(wxPGProperty* row, wxWindow* control) const override
+    {
+        if (showsTyping(row))
+            this->UpdateControl(row, control);
+        else
+            Editor::SetValueToUnspecified(row, control);
+    }
+    bool GetValueFromControl(wxVariant&, wxPGProperty*, wxWindow*) const override { return false; }
+};
+
+// The cell of a row that takes typing. What is typed is the pane's to keep (cellTyped), to enter (Enter, or
+// the project's next step) and to give up (Escape): the grid never takes it from the cell on its own, so that
+// the keyboard's going elsewhere neither enters it nor drops it. The cell shows the pane's typing for its
+// row, else the row's value as it is typed.
+class FieldCellEditor : public KeepsTyping<wxPGTextCtrlEditor> {
+public:
+    wxString GetName() const override { return "FieldCell"; }
+    wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* row, wxPoint const& pos,
+                                  wxSize const& size) const override
+    {
+        wxPGWindowList made = wxPGTextCtrlEditor::CreateControls(grid, row, pos, size);
+        auto* const text = dynamic_cast<wxTextCtrl*>(made.GetPrimary());
+        EditUserDefinedFieldsDialog* const pane = paneOf(grid);
+        if (text != nullptr && pane != nullptr) {
+            if (boost::optional<wxString> const typed = pane->typingOf(row))
+                text->ChangeValue(*typed);
+            text->Bind(wxEVT_KILL_FOCUS, [pane](wxFocusEvent& event) {
+                event.Skip();
+                pane->keyboardLeft();
+            });
+        }
+        return made;
+    }
+    void UpdateControl(wxPGProperty* row, wxWindow* control) const override
+    {
+        auto* const text = dynamic_cast<wxTextCtrl*>(control);
+        EditUserDefinedFieldsDialog const* const pane = paneOf(row->GetGrid());
+        if (text == nullptr || pane == nullptr) {
+            wxPGTextCtrlEditor::UpdateControl(row, control);
+            return;
+        }
+        // The value as it is typed ("12000.50", not "$12,000.50"), so that the cell holds what it takes.
+        boost::optional<wxString> const typed = pane->typingOf(row);
+        text->ChangeValue(typed ? *typed : row->GetValueAsString(wxPG_EDITABLE_VALUE));
+    }
+    // The keyboard coming back to the cell selects what it holds.
+    void OnFocus(wxPGProperty* row, wxWindow* control) const override
+    {
+        auto* const text = dynamic_cast<wxTextCtrl*>(control);
+        if (text == nullptr || !showsTyping(row)) {
+            wxPGTextCtrlEditor::OnFocus(row, control);
+            return;
+        }
+        UpdateControl(row, control);
+        text->SelectAll();
+    }
+    bool OnEvent(wxPropertyGrid* grid, wxPGProperty* row, wxWindow* control, wxEvent& event) const override
+    {
+        EditUserDefinedFieldsDialog* const pane = paneOf(grid);
+        auto const* const text = dynamic_cast<wxTextCtrl const*>(control);
+        if (pane == nullptr || text == nullptr)
+            return false;
+        if (event.GetEventType() == wxEVT_TEXT)
+            pane->cellTyped(row, text->GetValue());
+        else if (event.GetEventType() == wxEVT_TEXT_ENTER)
+            pane->enterTyping();
+        return false;
+    }
+};
+
+// The cell of a date row: a date field, whose text is the pane's as in the other cells (its entry, a window of
+// its own, tells the pane what is typed and Enter); a day picked in its calendar is a whole date chosen,
+// entered at once.
+class FieldDateEditor : public KeepsTyping<DateFieldEditor> {
+public:
+    wxString GetName() const override { return "FieldDate"; }
+    wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* row, wxPoint const& pos,
+                                  wxSize const& size) const override
+    {
+        wxPGWindowList made = DateFieldEditor::CreateControls(grid, row, pos, size);
+        auto* const field = wxDynamicCast(made.GetPrimary(), DateField);
+        EditUserDefinedFieldsDialog* const pane = paneOf(grid);
+        if (field == nullptr || pane == nullptr)
+            return made;
+        if (boost::optional<wxString> const typed = pane->typingOf(row))
+            field->entry()->ChangeValue(*typed);
+        wxTextCtrl* const entry = field->entry();
+        entry->Bind(wxEVT_TEXT, [pane, grid, field](wxCommandEvent& event) {
+            event.Skip();
+            if (wxPGProperty* const shown = grid->GetSelection())
+                pane->cellTyped(shown, field->text());
+        });
+        entry->Bind(wxEVT_TEXT_ENTER, [pane](wxCommandEvent& event) {
+            event.Skip();
+            pane->enterTyping();
+        });
+        entry->Bind(wxEVT_KILL_FOCUS, [pane](wxFocusEvent& event) {
+            event.Skip();
+            pane->keyboardLeft();
+        });
+        return made;
+    }
+    void UpdateControl(wxPGProperty* row, wxWindow* control) const override
+    {
+        auto* const field = wxDynamicCast(control, DateField);
+        EditUserDefinedFieldsDialog const* const pane = paneOf(row->GetGrid());
+        boost::optional<wxString> const typed = pane != nullptr ? pane->typingOf(row) : boost::none;
+        if (field != nullptr && typed)
+            field->entry()->ChangeValue(*typed);
+        else
+            DateFieldEditor::UpdateControl(row, control);
+    }
+    bool OnEvent(wxPropertyGrid* grid, wxPGProperty* row, wxWindow* control, wxEvent& event) const override
+    {
+        EditUserDefinedFieldsDialog* const pane = paneOf(grid);
+        auto* const field = wxDynamicCast(control, DateField);
+        if (pane != nullptr && field != nullptr && event.GetEventType() == DATE_FIELD_CHANGED &&
+            static_cast<wxCommandEvent&>(event).GetInt() == DateField::Picked) {
+            pane->cellTyped(row, field->text());
+            pane->enterTyping();
+        }
+        return false;
+    }
+};
+
+// The editors, registered with the property grid on first use; the grid deletes them as the toolkit ends.
+wxPGEditor* fieldCellEditor()
+{
+    static wxPGEditor* const editor = wxPropertyGrid::RegisterEditorClass(new FieldCellEditor);
+    return editor;
+}
+
+wxPGEditor* fieldDateEditor()
+{
+    static wxPGEditor* const editor = wxPropertyGrid::RegisterEditorClass(new FieldDateEditor);
+    return editor;
+}
+
+// The pane's grid: a value set on a row that the pane refuses is explained in the program's words; keys that
+// would act on the table's whole selection (Select All, Invert Selection, Fill Cell, Delete) stay in the pane.
 class FieldsGrid : public wxPropertyGrid {
 public:
     FieldsGrid(EditUserDefinedFieldsDialog* pane, wxWindowID id, wxSize const& size, long style)
@@ -176,8 +339,14 @@ public:
         SetValidationFailureBehavior(wxPG_VFB_STAY_IN_PROPERTY | wxPG_VFB_SHOW_MESSAGE);
         // A row clicked on its label opens its cell without the keyboard, where the typing that follows the
         // click would go nowhere: the cell of a row chosen with the mouse takes the keyboard wherever the row
-        // was clicked. The arrow keys still walk the rows without opening them for typing.
+        // was clicked. The arrow keys still walk the rows without opening them for typing. A click on another
+        // row than the one typed into is a step away from the typing: it is entered first, and a refusal
+        // keeps the row.
         Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+            wxPGProperty const* const clicked = HitTest(event.GetPosition()).GetProperty();
+            if (clicked != nullptr && !m_pane->typingOf(clicked) && m_pane->holdsTyping() &&
+                m_pane->enterTyping() == TypingEntry::Refused)
+                return;
             m_clicked = true;
             event.Skip();
         });
@@ -186,10 +355,6 @@ public:
             event.Skip();
         });
         Bind(wxEVT_PG_SELECTED, &FieldsGrid::onSelected, this);
-        // The grid would enter the typing of its open cell on its own once the keyboard has left it (found at
-        // its next idle time, or as the grid itself loses the keyboard); the pane's view decides instead.
-        Bind(wxEVT_IDLE, &FieldsGrid::onIdle, this);
-        Bind(wxEVT_KILL_FOCUS, &FieldsGrid::onKillFocus, this);
     }
 
 protected:
@@ -201,78 +366,12 @@ protected:
         info.SetFailureBehavior(static_cast<wxPGVFBFlags>(behaviour & ~messages));
         bool const mayLeave = wxPropertyGrid::DoOnValidationFailure(property, invalidValue);
         info.SetFailureBehavior(behaviour);
-        if ((behaviour & messages) != 0) {
-            // The box takes the keyboard, which the grid would take for the user leaving the cell (it would
-            // enter the typing again, refuse it once more without a word and forget it) and, when the
-            // keyboard comes back, for a cell opened anew (it would show the row's value over the typing).
-            // The grid ignores the keyboard's moves while the box is up, as it does while Enter is handled.
-            bool const handlingEditor = HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
-            SetInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
+        if ((behaviour & messages) != 0)
             m_pane->explainRefusal(property);
-            if (!handlingEditor)
-                ClearInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
-        }
-        if (wxWindow* const cell = GetEditorControl()) {
-            auto* const date = wxDynamicCast(cell, DateField);
-            wxWindow* const entry = date != nullptr ? date->entry() : cell;
-            entry->SetFocus();
-            if (auto* const text = dynamic_cast<wxTextCtrl*>(entry))
-                text->SelectAll();
-        }
         return mayLeave;
     }
 
 private:
-    // The keyboard has gone from the grid to `focus` with typing in the open cell, and the grid has not
-    // followed it yet. (The window the grid last saw the keyboard in may be gone: it is only compared.)
-    bool leftWithTyping(wxWindow* focus)
-    {
-        if (IsDescendant(focus)) {
-            m_hadKeyboard = true;
-            m_leftAsked = false;
-            return false;
-        }
-        if (HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT))
-            return false;
-        if (!m_hadKeyboard || focus == m_curFocused || GetSelection() == nullptr ||
-            !IsEditorsValueModified()) {
-            m_hadKeyboard = false;
-            return false;
-        }
-        return true;
-    }
-    // The pane's view is asked once per leaving; whatever it answers, the grid does not enter the typing on
-    // its own. Entered, the cell holds nothing more to enter, and the grid follows the keyboard at its next
-    // idle time as usual; refused, the keyboard is back in the cell; left, the typing stays in the cell.
-    void leave(wxEvent& event)
-    {
-        if (!m_leftAsked) {
-            m_leftAsked = true;
-            m_pane->keyboardLeft();
-        }
-        bool const handlingEditor = HasInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
-        SetInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
-        if (event.GetEventType() == wxEVT_IDLE)
-            wxPropertyGrid::OnIdle(static_cast<wxIdleEvent&>(event));
-        if (!handlingEditor)
-            ClearInternalFlag(wxPG_FL_IN_HANDLECUSTOMEDITOREVENT);
-    }
-    void onIdle(wxIdleEvent& event)
-    {
-        if (!leftWithTyping(wxWindow::FindFocus())) {
-            event.Skip();
-            return;
-        }
-        leave(event);
-    }
-    void onKillFocus(wxFocusEvent& event)
-    {
-        if (!leftWithTyping(event.GetWindow())) {
-            event.Skip();
-            return;
-        }
-        leave(event);
-    }
     void onSelected(wxPropertyGridEvent& event)
     {
         event.Skip();
@@ -287,10 +386,6 @@ private:
     EditUserDefinedFieldsDialog* m_pane;
     // A left button went down on the grid and has not come up yet.
     bool m_clicked = false;
-    // The keyboard was in the grid when last looked at, and what followed its leaving is not settled yet.
-    bool m_hadKeyboard = false;
-    // The pane's view was asked about the typing since the keyboard last left the grid.
-    bool m_leftAsked = false;
 };
 
 // The keys of the Edit menu that act on every selected activity.
@@ -315,7 +410,7 @@ wxPGProperty* make_row(UserDefinedField const& field)
         row = new wxDateProperty(label, wxPG_LABEL, wxDateTime::Now());
         row->SetAttribute(wxPG_DATE_FORMAT, DateField::longForm());
         row->SetAttribute("AllowNone", true);
-        row->SetEditor(dateFieldEditor());
+        row->SetEditor(fieldDateEditor());
         break;
     case UserDefinedType::Duration:
         row = new CountProperty(label);
@@ -333,11 +428,14 @@ wxPGProperty* make_row(UserDefinedField const& field)
         row = new ExactFloatProperty(label, 17);
         break;
     }
-    if (row != nullptr)
-        row->SetAutoUnspecified(true);
+    if (row == nullptr)
+        return nullptr;
+    row->SetAutoUnspecified(true);
+    // A flag is ticked, not typed.
+    if (field.type() != UserDefinedType::Date && field.type() != UserDefinedType::Boolean)
+        row->SetEditor(fieldCellEditor());
     return row;
 }
-
 
 } // namespace
 
@@ -452,6 +550,52 @@ UserDefinedEntry user_defined_entry(UserDefinedType type, wxVariant const& enter
     return entry;
 }
 
+UserDefinedEntry user_defined_typed_entry(UserDefinedType type, wxString const& typed, schedule::BaseUnit unit,
+                                          wxString const& name)
+{
+    UserDefinedEntry entry;
+    // A text is taken as typed, blanks and all; a blank cell of any other type clears the field.
+    if (type == UserDefinedType::Text)
+        return user_defined_entry(type, typed.empty() ? wxVariant() : wxVariant(typed), unit);
+    wxString const text = wxString(typed).Strip(wxString::both);
+    if (text.empty())
+        return entry;
+    switch (type) {
+    case UserDefinedType::Date: {
+        wxDateTime const date = DateField::readDate(text);
+        if (!date.IsValid()) {
+            entry.refusal = DateField::refusal(typed);
+            return entry;
+        }
+        return user_defined_entry(type, wxVariant(date), unit);
+    }
+    case UserDefinedType::Duration: {
+        long long count = 0;
+        if (!text.ToLongLong(&count)) {
+            entry.refusal = wxString::Format(_("\"%s\" is not a whole number. The field \"%s\" keeps its value."),
+                                             typed, name);
+            return entry;
+        }
+        return user_defined_entry(type, wxVariant(wxLongLong(count)), unit);
+    }
+    case UserDefinedType::Percent:
+    case UserDefinedType::Currency:
+    case UserDefinedType::Number: {
+        boost::optional<double> const number = readDecimalNumber(text);
+        if (!number) {
+            entry.refusal =
+                wxString::Format(_("\"%s\" is not a number. The field \"%s\" keeps its value."), typed, name);
+            return entry;
+        }
+        return user_defined_entry(type, wxVariant(*number), unit);
+    }
+    case UserDefinedType::Text:
+    case UserDefinedType::Boolean:
+        break;
+    }
+    return entry;
+}
+
 // ---- The pane
 
 wxIMPLEMENT_DYNAMIC_CLASS(EditUserDefinedFieldsDialog, wxScrolledWindow);
@@ -547,17 +691,22 @@ std::vector<Activity const*> EditUserDefinedFieldsDialog::selection() const
 
 std::vector<Activity const*> EditUserDefinedFieldsDialog::shownActivities() const
 {
-    std::vector<Activity const*> shown;
+    return activitiesOf(m_shown);
+}
+
+std::vector<Activity const*> EditUserDefinedFieldsDialog::activitiesOf(std::vector<boost::uuids::uuid> const& ids) const
+{
+    std::vector<Activity const*> found;
     ActivityManager const* const activities = manager();
     if (activities == nullptr)
-        return shown;
-    shown.reserve(m_shown.size());
-    for (boost::uuids::uuid const& id : m_shown) {
-        boost::optional<Activity const*> const found = activities->getActivity(id);
-        if (found && *found != nullptr)
-            shown.push_back(*found);
+        return found;
+    found.reserve(ids.size());
+    for (boost::uuids::uuid const& id : ids) {
+        boost::optional<Activity const*> const activity = activities->getActivity(id);
+        if (activity && *activity != nullptr)
+            found.push_back(*activity);
     }
-    return shown;
+    return found;
 }
 
 schedule::BaseUnit EditUserDefinedFieldsDialog::projectUnit() const
@@ -599,12 +748,21 @@ void EditUserDefinedFieldsDialog::syncUserDefinedFields()
     std::vector<UserDefinedField> fields(activities->getUserDefinedFieldsLibrary().begin(),
                                          activities->getUserDefinedFieldsLibrary().end());
     std::stable_sort(fields.begin(), fields.end(), udf_library_less);
+    wxPGProperty* typedInto = nullptr;
     for (UserDefinedField const& field : fields) {
         if (wxPGProperty* const row = make_row(field)) {
             m_grid->Append(row);
             if (field.type() == UserDefinedType::Duration)
                 setDurationUnit(row, projectUnit());
+            if (m_typed && m_typed->field == field.id())
+                typedInto = row;
         }
+    }
+    // The typing stays in the cell of its field, which the rows made anew show again; typing for a field
+    // gone from the library is said and dropped at the project's next step.
+    if (typedInto != nullptr) {
+        m_typed->fieldName = typedInto->GetLabel();
+        m_grid->SelectProperty(typedInto, false);
     }
 }
 
@@ -622,8 +780,7 @@ void EditUserDefinedFieldsDialog::syncActivitySelection()
         }
         return selected;
     };
-    // Only a row's cell takes typing.
-    if (m_grid->GetSelection() != nullptr && m_grid->IsEditorsValueModified())
+    if (m_typed)
         enterTypingBeforeLeaving(members());
     if (count == 1) {
         Activity const* const focused =
@@ -680,31 +837,39 @@ void EditUserDefinedFieldsDialog::enterTypingBeforeLeaving(std::vector<Activity 
     if (selected == shownActivities())
         return;
     wxCommandProcessor const* const processor = m_view != nullptr ? m_view->paneCommandProcessor() : nullptr;
-    bool entered = false;
     if (commandUnderWay(processor)) {
         // An Undo or Redo moved the selection; the history takes no command in the middle of that step.
-        LOG(WARNING)
-            << "User Defined Fields: the typing was dropped: the selection moved while a command was "
-               "done or undone";
-    } else {
-        m_leaving = true;
-        entered = enterTyping() != TypingEntry::Refused;
-        m_leaving = false;
+        LOG(WARNING) << "User Defined Fields: the typing \"" << m_typed->text.utf8_string()
+                     << "\" was dropped: the selection moved while a command was done or undone";
+        m_typed.reset();
+        return;
     }
-    // Typing left in the cell would go to the activities selected now.
-    if (!entered)
+    m_leaving = true;
+    bool const entered = enterTyping() != TypingEntry::Refused;
+    m_leaving = false;
+    // Typing left in the cell would go to the activities selected now: refused, it goes, and the user has
+    // heard why.
+    if (!entered) {
+        m_typed.reset();
         m_grid->ClearSelection(false);
+    }
 }
 
 void EditUserDefinedFieldsDialog::submitValue(UserDefinedField const& field,
-                                              boost::optional<UserDefinedValue> const& value)
+                                              boost::optional<UserDefinedValue> const& value,
+                                              std::vector<boost::uuids::uuid> const& typedFor)
 {
     CommandContext* const context = m_view != nullptr ? m_view->paneCommandContext() : nullptr;
     wxCommandProcessor* const processor = m_view != nullptr ? m_view->paneCommandProcessor() : nullptr;
     if (context == nullptr || processor == nullptr)
         throw std::runtime_error("no document to change");
-    // The rows show the activities of the last sync; rows added since (a new field) show the selection.
-    std::vector<Activity const*> const activities = m_shown.empty() ? selection() : shownActivities();
+    // Typing goes to the activities it was typed for, those gone since left out; a value set on a row to
+    // the activities of the last sync, or for rows added since (a new field) to the selection.
+    std::vector<Activity const*> const activities = !typedFor.empty() ? activitiesOf(typedFor)
+                                                    : m_shown.empty()  ? selection()
+                                                                       : shownActivities();
+    if (activities.empty())
+        return;
     wxCommand* const command = value ? new ActivityUDFManipCommand(activities, field.id(), *value, context)
                                      : new ActivityUDFManipCommand(activities, field.id(), context);
     // A value every selected activity already holds makes no step; the row keeps showing it.
@@ -722,7 +887,7 @@ void EditUserDefinedFieldsDialog::onPropertyChanging(wxPropertyGridEvent& event)
     try {
         UserDefinedEntry const entry = user_defined_entry(field.type(), event.GetValue(), durationUnit(row));
         if (entry.refusal.empty()) {
-            submitValue(field, entry.value);
+            submitValue(field, entry.value, {});
             return;
         }
         why = entry.refusal;
@@ -740,20 +905,19 @@ void EditUserDefinedFieldsDialog::explainRefusal(wxPGProperty* row)
     wxString why;
     std::swap(why, m_refusal);
     if (why.empty()) {
-        // The grid could not read the text as a value of the row at all.
-        auto const* const cell = dynamic_cast<wxTextCtrl const*>(m_grid->GetEditorControl());
-        wxString const typed = cell != nullptr ? cell->GetValue() : wxString();
         wxString const name = row != nullptr ? row->GetLabel() : wxString();
-        UserDefinedField const* const field = fieldOf(row);
-        if (field != nullptr && field->type() == UserDefinedType::Duration)
-            why = wxString::Format(_("\"%s\" is not a whole number. The field \"%s\" keeps its value."), typed,
-                                   name);
-        else
-            why = wxString::Format(_("\"%s\" is not a number. The field \"%s\" keeps its value."), typed, name);
-        LOG(WARNING) << "User-defined field '" << name.utf8_string() << "' keeps its value: " << why.utf8_string();
+        why = wxString::Format(_("The value could not be stored in the field \"%s\"."), name);
     }
+    say(why);
+}
+
+void EditUserDefinedFieldsDialog::say(wxString const& why)
+{
+    LOG(WARNING) << "User Defined Fields: " << why.utf8_string();
     wxWindow* const parent = m_view != nullptr ? m_view->paneDialogParent() : nullptr;
     if (m_leaving) {
+        // On the way to another selection: said once the selection has settled, as a box in the middle of
+        // its sync would hold up the click that moved it.
         CallAfter([why, parent] {
             showMessageBox(why, _("User Defined Fields"), wxOK | wxCENTRE | wxICON_WARNING, parent);
         });
@@ -762,34 +926,190 @@ void EditUserDefinedFieldsDialog::explainRefusal(wxPGProperty* row)
     showMessageBox(why, _("User Defined Fields"), wxOK | wxCENTRE | wxICON_WARNING, parent);
 }
 
+boost::optional<wxString> EditUserDefinedFieldsDialog::typingOf(wxPGProperty const* row) const
+{
+    UserDefinedField const* const field = m_typed ? fieldOf(row) : nullptr;
+    if (field == nullptr || field->id() != m_typed->field)
+        return boost::none;
+    return m_typed->text;
+}
+
+void EditUserDefinedFieldsDialog::cellTyped(wxPGProperty* row, wxString const& text)
+{
+    UserDefinedField const* const field = fieldOf(row);
+    if (field == nullptr || m_entering)
+        return;
+    // The cell shows the row's value again (or the typing given up): nothing is typed.
+    if (!m_typed && text == row->GetValueAsString(wxPG_EDITABLE_VALUE))
+        return;
+    if (m_typed && m_typed->field == field->id()) {
+        m_typed->text = text;
+        return;
+    }
+    Typing typing;
+    typing.field = field->id();
+    typing.fieldName = row->GetLabel();
+    typing.activity = m_selectionLabel->GetLabel();
+    typing.activities = m_shown;
+    if (typing.activities.empty()) {
+        for (Activity const* activity : selection())
+            typing.activities.push_back(activity->getUuid());
+    }
+    typing.text = text;
+    m_typed = typing;
+}
+
+bool EditUserDefinedFieldsDialog::keyboardInPane() const
+{
+    if (cellHasKeyboard())
+        return true;
+    for (wxWindow const* w = wxWindow::FindFocus(); w != nullptr && !w->IsTopLevel(); w = w->GetParent()) {
+        if (w == this)
+            return true;
+    }
+    return false;
+}
+
+bool EditUserDefinedFieldsDialog::cellHasKeyboard() const
+{
+    wxWindow const* const cell = m_grid->GetEditorControl();
+    wxWindow* const focus = wxWindow::FindFocus();
+    if (cell == nullptr || focus == nullptr)
+        return false;
+    auto const* const date = wxDynamicCast(cell, DateField);
+    if (date != nullptr && date->ownsWindow(focus))
+        return true;
+    for (wxWindow const* w = focus; w != nullptr; w = w->GetParent()) {
+        if (w == cell)
+            return true;
+    }
+    return false;
+}
+
+void EditUserDefinedFieldsDialog::showTypingCell(bool withKeyboard)
+{
+    if (!m_typed)
+        return;
+    for (wxPropertyGridIterator it = m_grid->GetIterator(); !it.AtEnd(); ++it) {
+        UserDefinedField const* const field = fieldOf(*it);
+        if (field == nullptr || field->id() != m_typed->field)
+            continue;
+        if (m_grid->GetSelection() != *it)
+            m_grid->SelectProperty(*it, false);
+        else
+            m_grid->RefreshEditor();
+        break;
+    }
+    if (!withKeyboard)
+        return;
+    // Once the key or click that brought the refusal is over (the grid takes the keyboard after Enter).
+    CallAfter([this] {
+        wxWindow* const cell = m_typed ? m_grid->GetEditorControl() : nullptr;
+        if (cell == nullptr || !typingOf(m_grid->GetSelection()))
+            return;
+        auto* const date = wxDynamicCast(cell, DateField);
+        returnToRefusedText(dynamic_cast<wxTextCtrl*>(date != nullptr ? date->entry() : cell));
+    });
+}
+
+void EditUserDefinedFieldsDialog::giveUpTyping()
+{
+    if (!m_typed)
+        return;
+    m_typed.reset();
+    m_grid->RefreshEditor();
+}
+
 TypingEntry EditUserDefinedFieldsDialog::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
 {
-    wxPGProperty const* const row = m_grid->GetSelection();
-    wxWindow* const cell = m_grid->GetEditorControl();
-    auto* const date = wxDynamicCast(cell, DateField);
-    auto const* const text = dynamic_cast<wxTextCtrl const*>(date != nullptr ? date->entry() : cell);
-    wxString const typed = text != nullptr ? text->GetValue() : wxString();
+    if (!m_typed)
+        return TypingEntry::NothingPending;
+    Typing const typed = *m_typed;
     TypingEntry const entry = enterTyping();
-    if (entry == TypingEntry::Refused && row != nullptr)
-        leftOut.push_back({m_selectionLabel->GetLabel(), row->GetLabel(), typed});
+    if (entry == TypingEntry::Refused)
+        leftOut.push_back({typed.activity, typed.fieldName, typed.text});
     return entry;
 }
 
 void EditUserDefinedFieldsDialog::keyboardLeft()
 {
-    if (m_view != nullptr)
-        m_view->typingPaneLeft(*this);
+    if (!m_typed || m_entering || m_leavingLooked)
+        return;
+    // Where the keyboard went is known once its move is over; within the pane (the grid after Enter, a row's
+    // label) it has not left the typing.
+    m_leavingLooked = true;
+    CallAfter([this] {
+        m_leavingLooked = false;
+        if (m_typed && !m_entering && m_view != nullptr && !keyboardInPane())
+            m_view->typingPaneLeft(*this);
+    });
 }
 
 TypingEntry EditUserDefinedFieldsDialog::enterTyping()
 {
-    if (m_grid->GetSelection() == nullptr || !m_grid->IsEditorsValueModified())
+    if (!m_typed)
         return TypingEntry::NothingPending;
-    return m_grid->CommitChangesFromEditor() ? TypingEntry::Entered : TypingEntry::Refused;
+    // Being entered already, by a step under way that is saying its refusal.
+    if (m_entering)
+        return TypingEntry::Refused;
+    struct Entering {
+        bool& flag;
+        ~Entering() { flag = false; }
+    } const entering{m_entering};
+    m_entering = true;
+    Typing const typed = *m_typed;
+    ActivityManager const* const activities = manager();
+    UserDefinedField const* const found =
+        activities != nullptr ? activities->getUserDefinedFieldsLibrary().findById(typed.field) : nullptr;
+    if (found == nullptr) {
+        m_typed.reset();
+        say(wxString::Format(_("The field \"%s\" is no longer in the library: \"%s\", typed into it, is not "
+                               "entered."),
+                             typed.fieldName, typed.text));
+        return TypingEntry::NothingPending;
+    }
+    UserDefinedField const field = *found;
+    wxPGProperty const* const row = m_grid->GetPropertyByLabel(typed.fieldName);
+    UserDefinedEntry entry;
+    try {
+        entry = user_defined_typed_entry(field.type(), typed.text, durationUnit(row), typed.fieldName);
+    } catch (std::exception const& e) {
+        entry.refusal = wxString::Format(_("The value could not be stored: %s"), wxString::FromUTF8(e.what()));
+    }
+    if (!entry.refusal.empty()) {
+        LOG(WARNING) << "User-defined field '" << field.name() << "' keeps its value: " << entry.refusal.utf8_string();
+        say(entry.refusal);
+        // Back to the cell with the refused text, for the next typing to mend it.
+        if (!m_leaving)
+            showTypingCell(true);
+        return TypingEntry::Refused;
+    }
+    // The cell shows what the field holds once the command has run.
+    m_typed.reset();
+    try {
+        submitValue(field, entry.value, typed.activities);
+    } catch (std::exception const& e) {
+        LOG(WARNING) << "User-defined field '" << field.name() << "' keeps its value: " << e.what();
+    }
+    if (m_grid->GetSelection() != nullptr)
+        m_grid->RefreshEditor();
+    return TypingEntry::Entered;
 }
 
 void EditUserDefinedFieldsDialog::onCharHook(wxKeyEvent& event)
 {
+    int const code = event.GetKeyCode();
+    if (m_typed && cellHasKeyboard() && !event.HasAnyModifiers()) {
+        // Escape gives the typing up; a key that leaves the row for another enters it first, and stays in
+        // the cell when it is refused.
+        if (code == WXK_ESCAPE) {
+            giveUpTyping();
+        } else if ((code == WXK_UP || code == WXK_DOWN || code == WXK_PAGEUP || code == WXK_PAGEDOWN ||
+                    code == WXK_TAB || code == WXK_NUMPAD_UP || code == WXK_NUMPAD_DOWN) &&
+                   enterTyping() == TypingEntry::Refused) {
+            return;
+        }
+    }
     if (!acts_on_whole_selection(event)) {
         event.Skip();
         return;
@@ -800,9 +1120,9 @@ void EditUserDefinedFieldsDialog::onCharHook(wxKeyEvent& event)
     wxWindow const* const editor = m_grid->GetEditorControl();
     if (cell == nullptr || editor == nullptr || (cell != editor && cell->GetParent() != editor))
         return;
-    if (event.GetKeyCode() == 'A')
+    if (code == 'A')
         cell->SelectAll();
-    else if (event.GetKeyCode() == WXK_DELETE || event.GetKeyCode() == WXK_NUMPAD_DELETE)
+    else if (code == WXK_DELETE || code == WXK_NUMPAD_DELETE)
         event.Skip();
 }
 
@@ -813,7 +1133,7 @@ void EditUserDefinedFieldsDialog::OnClearFieldClick(wxCommandEvent&)
         return;
     UserDefinedField const field = *found;
     try {
-        submitValue(field, boost::none);
+        submitValue(field, boost::none, {});
     } catch (std::exception const& e) {
         LOG(WARNING) << "Clearing user-defined field '" << field.name() << "' failed: " << e.what();
     }

@@ -71,6 +71,11 @@ struct UserDefinedEntry {
 
 // Converts a value entered in a row of the field's type. The unit is the one a duration is counted in.
 UserDefinedEntry user_defined_entry(UserDefinedType type, wxVariant const& entered, schedule::BaseUnit unit);
+// Converts what was typed into the cell of a row of the field's type (named `name`): read as the program reads
+// numbers and dates everywhere, then as user_defined_entry converts the value; a blank cell clears the field,
+// and a text that reads as no value of the type is refused in the program's words.
+UserDefinedEntry user_defined_typed_entry(UserDefinedType type, wxString const& typed, schedule::BaseUnit unit,
+                                          wxString const& name);
 
 class EditUserDefinedFieldsDialog : public wxScrolledWindow, public PendingTypingPane {
     wxDECLARE_DYNAMIC_CLASS(EditUserDefinedFieldsDialog);
@@ -101,16 +106,26 @@ public:
     void OnClearFieldClick(wxCommandEvent& event);
     void OnAddClick(wxCommandEvent& event);
     void OnLibraryClick(wxCommandEvent& event);
+    // A value set on a row (a flag ticked): stored at once, or refused in the program's words.
     void onPropertyChanging(wxPropertyGridEvent& event);
-    // Enters what is typed in the open cell. Refused: it stays there with the keyboard, the user told why
-    // (once the selection has settled, while the rows are on their way to another selection).
+
+    // ---- Typing: the pane's own, for the field and the activities it was typed for
+    // Enters what was typed into a cell. Refused: it stays there with the keyboard, the user told why (once
+    // the selection has settled, while the rows are on their way to another selection).
     TypingEntry enterTyping() override;
-    // Names the typing of the open cell when it cannot be entered.
+    // Names the typing when it cannot be entered.
     TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
-    // The keyboard left the grid with typing in its open cell: the view says whether it is entered now.
+    bool holdsTyping() const override { return m_typed.has_value(); }
+    // What was typed into the row's cell and not entered; none when nothing was.
+    boost::optional<wxString> typingOf(wxPGProperty const* row) const;
+    // The row's cell now holds the text, typed by the user.
+    void cellTyped(wxPGProperty* row, wxString const& text);
+    // Escape in the cell: the typing goes, and the cell shows the row's value again.
+    void giveUpTyping();
+    // The keyboard left the cell that holds the typing: the view says whether it is entered now.
     void keyboardLeft();
-    // Tells the user why the row's cell keeps its value: the refusal of the last entry, or that the grid
-    // could not read what was typed.
+    void keyboardMovedInProject() override { keyboardLeft(); }
+    // Tells the user why the row keeps its value: the refusal of the last value set on it.
     void explainRefusal(wxPGProperty* row);
 
     // The unit a Duration row's count is read in: the unit of the value it shows, else the project's.
@@ -124,19 +139,44 @@ private:
     std::vector<Activity const*> selection() const;
     // The activities the rows show, as they are now; those gone since are left out.
     std::vector<Activity const*> shownActivities() const;
-    // Enters the typing of the open cell for the activities shown so far, before the rows show the selection
-    // that replaced them; typing that cannot be entered goes with them, and the user hears why.
+    std::vector<Activity const*> activitiesOf(std::vector<boost::uuids::uuid> const& ids) const;
+    // Enters the typing for the activities it was typed for, before the rows show the selection that replaced
+    // them; typing that cannot be entered goes with them, and the user hears why.
     void enterTypingBeforeLeaving(std::vector<Activity const*> const& selected);
     UserDefinedField const* fieldOf(wxPGProperty const* row) const;
     schedule::BaseUnit projectUnit() const;
-    void submitValue(UserDefinedField const& field, boost::optional<UserDefinedValue> const& value);
+    // Sets the field's value for the activities typed for (none: those the rows show).
+    void submitValue(UserDefinedField const& field, boost::optional<UserDefinedValue> const& value,
+                     std::vector<boost::uuids::uuid> const& typedFor);
+    // Says why, now or (on the way to another selection) once the selection has settled.
+    void say(wxString const& why);
+    // Whether the keyboard is in the open cell (or in a calendar of its date field); in the pane.
+    bool cellHasKeyboard() const;
+    bool keyboardInPane() const;
+    // Opens the cell of the field typed into, showing the typing; with the keyboard in it, all selected.
+    void showTypingCell(bool withKeyboard);
     // Shows the unit a Duration row counts in beside its count and keeps it for the next edit.
     void setDurationUnit(wxPGProperty* row, schedule::BaseUnit unit);
 
     void onCharHook(wxKeyEvent& event);
 
+    // What was typed into a cell and not entered: for which activities (by uuid; the pane's label of them
+    // for the user) and which field, and the text as it stands in the cell.
+    struct Typing {
+        std::vector<boost::uuids::uuid> activities;
+        wxString activity;
+        boost::uuids::uuid field{};
+        wxString fieldName;
+        wxString text;
+    };
+
     EditingPaneHost* m_view = nullptr;
-    // Why the last entry was refused, until the grid has it explained.
+    boost::optional<Typing> m_typed;
+    // While the typing is being entered: what its command and refusal do to the cell is no typing.
+    bool m_entering = false;
+    // A look at where the keyboard went is waiting: one move of the keyboard is looked at once.
+    bool m_leavingLooked = false;
+    // Why the last value set on a row was refused, until the grid has it explained.
     wxString m_refusal;
     // The activities the rows show, by uuid: an entry goes to them, also when the selection has moved on and
     // the pane is about to follow it.

@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/textentry.h>
 #include <wx/valtext.h>
 
@@ -46,7 +47,69 @@ int sync_guard = 0;
 
 wxString count_text(std::int32_t count) { return wxString::Format("%d", static_cast<int>(count)); }
 
+// Pushed onto a cell editor's text over the grid's own handler: the typing is told to the pane, and the
+// keyboard's leaving too, which does not reach the grid's handler (it would close the editor).
+class CellTyping : public wxEvtHandler {
+public:
+    explicit CellTyping(wxWindow* text)
+    {
+        Bind(wxEVT_TEXT, [text](wxCommandEvent& event) {
+            event.Skip();
+            if (PredSuccPanel* const pane = paneOf(text))
+                pane->cellTyped();
+        });
+        Bind(wxEVT_KILL_FOCUS, [text](wxFocusEvent&) {
+            if (PredSuccPanel* const pane = paneOf(text))
+                pane->keyboardLeft();
+        });
+    }
+
+private:
+    static PredSuccPanel* paneOf(wxWindow* window)
+    {
+        for (; window != nullptr; window = window->GetParent()) {
+            if (auto* const pane = wxDynamicCast(window, PredSuccPanel))
+                return pane;
+        }
+        return nullptr;
+    }
+};
+
 } // namespace
+
+// ---- The cells that take typing
+
+PaneCellEditor::PaneCellEditor(bool numbers) : m_numbers(numbers)
+{
+    // Any text made of the characters of a number is handed on, so that one that is no whole number ("2.5")
+    // is refused in words rather than dropped by the editor without a trace.
+    if (numbers)
+        SetValidator(wxTextValidator(wxFILTER_NUMERIC));
+}
+
+PaneCellEditor::~PaneCellEditor()
+{
+    // The base's own destruction pops one handler only.
+    Destroy();
+}
+
+void PaneCellEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler)
+{
+    wxGridCellTextEditor::Create(parent, id, evtHandler);
+    GetControl()->PushEventHandler(new CellTyping(GetControl()));
+}
+
+void PaneCellEditor::Destroy()
+{
+    if (wxControl* const control = GetControl())
+        delete control->PopEventHandler();
+    wxGridCellTextEditor::Destroy();
+}
+
+wxGridCellEditor* PaneCellEditor::Clone() const
+{
+    return new PaneCellEditor(m_numbers);
+}
 
 // ---- The grid
 
@@ -137,9 +200,8 @@ void PredSuccPanel::CreateControls()
     m_grid = new PredSuccGrid(this, ID_GRID, wxDefaultPosition, ConvertDialogToPixels(wxSize(200, 62)),
                               wxHSCROLL | wxVSCROLL | wxBORDER_NONE, "panel");
     m_grid->m_drawHighlight = false;
-    // A cell's editor closes itself a moment after the keyboard has left it, entering its typing on its own:
-    // the pane's view decides instead.
-    m_grid->Bind(wxEVT_ASYNC_METHOD_CALL, &PredSuccPanel::onGridCallAfter, this);
+    // The ID cell of the prompt row takes typing as the lag cells do.
+    m_grid->SetDefaultEditor(new PaneCellEditor);
     m_grid->SetDefaultColSize(65);
     m_grid->SetDefaultRowSize(25);
     m_grid->SetColLabelSize(25);
@@ -215,14 +277,25 @@ void PredSuccPanel::syncFromData()
     if (sync_guard > 0 || m_busy)
         return;
     // A cell being typed belongs to the activity the rows show: it is entered before they show another. In
-    // the middle of a command's Do or Undo the history takes no command: the typing goes with the rows.
+    // the middle of a command's Do or Undo the history takes no command: the typing goes with the rows, and
+    // the log says so.
     if (m_view != nullptr && !commandUnderWay(m_view->paneCommandProcessor())) {
         m_enteringForSync = true;
         enterTyping();
         m_enteringForSync = false;
     }
+    if (m_typed) {
+        LOG(WARNING) << "Relationship pane: the typing \"" << m_typed->text.utf8_string()
+                     << "\" goes with the rows, which show the model afresh";
+        m_typed.reset();
+    }
     ++sync_guard;
     m_busy = true;
+    // The cell the user is on stays the current one when the rows show the same activity again (another
+    // pane's typing entered as the user clicked this pane's cell).
+    wxString const shownBefore = m_subjectId;
+    int const cursorRow = m_grid->GetGridCursorRow();
+    int const cursorCol = m_grid->GetGridCursorCol();
     m_subjectId.clear();
     m_grid->ClearSelection();
     if (m_grid->GetNumberRows() > 0)
@@ -252,6 +325,9 @@ void PredSuccPanel::syncFromData()
             m_grid->SetReadOnly(prompt, col);
         m_grid->SetCellAlignment(prompt, COL_DRIVING, wxALIGN_CENTRE, wxALIGN_CENTRE);
         widenColumnsToTheirValues();
+        if (m_subjectId == shownBefore && cursorRow >= 0 && cursorCol >= 0 && cursorRow < m_grid->GetNumberRows() &&
+            cursorCol < m_grid->GetNumberCols())
+            m_grid->SetGridCursor(cursorRow, cursorCol);
     }
     m_grid->AutoSizeRows(true);
     m_busy = false;
@@ -302,11 +378,7 @@ void PredSuccPanel::fillRowCells(int row, Relationship const& relationship)
     m_grid->SetCellValue(row, COL_DESCRIPTION, shownText(other->getDescription()));
     m_grid->SetReadOnly(row, COL_DESCRIPTION);
     m_grid->SetCellValue(row, COL_LAG, count_text(relationship.getLag().count));
-    // Any text made of the characters of a number is handed on, so that one that is no whole number ("2.5")
-    // is refused in words rather than dropped by the editor without a trace.
-    auto* const lagEditor = new wxGridCellTextEditor;
-    lagEditor->SetValidator(wxTextValidator(wxFILTER_NUMERIC));
-    m_grid->SetCellEditor(row, COL_LAG, lagEditor);
+    m_grid->SetCellEditor(row, COL_LAG, new PaneCellEditor(true));
 
     wxArrayString choices;
     for (Relationship::Type type : relationship_type_choices(activities, relationship))
@@ -390,6 +462,8 @@ void PredSuccPanel::refuseTyping(int row, int col, wxString const& text, wxStrin
 void PredSuccPanel::OnCellChanging(wxGridEvent& event)
 {
     event.Skip();
+    if (!m_busy)
+        m_typingRefused = false;
     if (m_busy || event.GetCol() != COL_LAG)
         return;
     wxString const typed = event.GetString();
@@ -438,39 +512,92 @@ bool PredSuccPanel::submit(wxCommand* command, bool keepRows)
     return done;
 }
 
-void PredSuccPanel::onGridCallAfter(wxAsyncMethodCallEvent& event)
+void PredSuccPanel::cellTyped()
 {
-    // Only the editor's own close after the keyboard left the grid is the view's to decide; a click on
-    // another cell of the grid closes the editor at once.
-    if (m_view == nullptr || !m_grid->IsCellEditControlEnabled() ||
-        m_grid->IsDescendant(wxWindow::FindFocus())) {
-        event.Skip();
+    if (m_busy || m_entering || !m_grid->IsCellEditControlEnabled())
+        return;
+    int const row = m_grid->GetGridCursorRow();
+    int const col = m_grid->GetGridCursorCol();
+    wxGridCellEditor* const editor = m_grid->GetCellEditor(row, col);
+    wxString const text = editor != nullptr ? editor->GetValue() : wxString();
+    if (editor != nullptr)
+        editor->DecRef();
+    // The text the cell holds is no typing: the editor opening on it, or Escape putting it back.
+    if (text == m_grid->GetCellValue(row, col)) {
+        m_typed.reset();
         return;
     }
-    m_view->typingPaneLeft(*this);
+    m_typed = TypedCell{m_subjectId, row, col, text};
+}
+
+void PredSuccPanel::keyboardLeft()
+{
+    if (!m_typed || m_entering || m_leavingLooked)
+        return;
+    // Where the keyboard went is known once its move is over. A cell the grid closed meanwhile (its typing
+    // entered, or refused and about to open again) was left by no one, and neither was one whose keyboard
+    // went to the grid around it.
+    m_leavingLooked = true;
+    CallAfter([this] {
+        m_leavingLooked = false;
+        wxWindow* const focus = wxWindow::FindFocus();
+        bool const inGrid = focus != nullptr && m_grid->IsDescendant(focus);
+        if (m_typed && !m_entering && !m_busy && m_view != nullptr && m_grid->IsCellEditControlEnabled() && !inGrid)
+            m_view->typingPaneLeft(*this);
+    });
 }
 
 TypingEntry PredSuccPanel::enterTyping()
 {
-    if (m_grid == nullptr || !m_grid->IsCellEditControlEnabled())
+    if (m_grid == nullptr)
         return TypingEntry::NothingPending;
+    // Being entered already, by a step under way that is saying its refusal.
+    if (m_entering)
+        return m_typed ? TypingEntry::Refused : TypingEntry::NothingPending;
+    struct Entering {
+        bool& flag;
+        ~Entering() { flag = false; }
+    } const entering{m_entering};
+    m_entering = true;
+    if (!m_grid->IsCellEditControlEnabled()) {
+        // Typing whose cell the grid closed without it (the rows laid out anew for the same activity) comes
+        // back to its cell first.
+        if (!m_typed || m_typed->subject != m_subjectId || m_typed->row >= m_grid->GetNumberRows() ||
+            m_typed->col >= m_grid->GetNumberCols())
+            return TypingEntry::NothingPending;
+        m_grid->SetGridCursor(m_typed->row, m_typed->col);
+        if (!m_grid->CanEnableCellControl())
+            return TypingEntry::NothingPending;
+        m_grid->EnableCellEditControl();
+        wxGridCellEditor* const editor = m_grid->GetCellEditor(m_typed->row, m_typed->col);
+        auto* const text = editor != nullptr ? dynamic_cast<wxTextCtrl*>(editor->GetControl()) : nullptr;
+        if (editor != nullptr)
+            editor->DecRef();
+        if (text == nullptr)
+            return TypingEntry::NothingPending;
+        text->ChangeValue(m_typed->text);
+    }
     m_typingRefused = false;
     m_grid->DisableCellEditControl();
+    // Refused, the typing stays (its cell opens again with it) unless the rows go to another activity.
+    if (!m_typingRefused || m_enteringForSync)
+        m_typed.reset();
     return m_typingRefused ? TypingEntry::Refused : TypingEntry::Entered;
 }
 
 TypingEntry PredSuccPanel::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
 {
-    if (m_grid == nullptr || !m_grid->IsCellEditControlEnabled())
+    if (!m_typed && (m_grid == nullptr || !m_grid->IsCellEditControlEnabled()))
         return TypingEntry::NothingPending;
-    int const col = m_grid->GetGridCursorCol();
-    wxString typed;
-    if (wxGridCellEditor* const editor = m_grid->GetCellEditor(m_grid->GetGridCursorRow(), col)) {
-        if (auto const* const text = dynamic_cast<wxTextEntry const*>(editor->GetControl()))
-            typed = text->GetValue();
-        editor->DecRef();
+    int const col = m_typed ? m_typed->col : m_grid->GetGridCursorCol();
+    wxString typed = m_typed ? m_typed->text : wxString();
+    if (!m_typed) {
+        if (wxGridCellEditor* const editor = m_grid->GetCellEditor(m_grid->GetGridCursorRow(), col)) {
+            typed = editor->GetValue();
+            editor->DecRef();
+        }
     }
-    wxString const activity = m_subjectId;
+    wxString const activity = m_typed ? m_typed->subject : m_subjectId;
     TypingEntry const entry = enterTyping();
     if (entry == TypingEntry::Refused)
         leftOut.push_back({activity,
@@ -484,6 +611,8 @@ void PredSuccPanel::OnCellChange(wxGridEvent& event)
 {
     if (m_busy)
         return;
+    // The cell holds the typing now; refused, it comes back to the reopened cell.
+    m_typed.reset();
     switch (event.GetCol()) {
     case COL_ID:
         onIdCellChange(event);

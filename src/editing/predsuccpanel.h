@@ -4,8 +4,10 @@
 // them: a prompt row to relate an ID, the lag and type cells, Delete, Go to, Lag to and Relate multiple.
 // Every change is one command; the pane is rebuilt from the model when the view syncs its selection.
 
-#include <boost/container/flat_map.hpp>
 #include <vector>
+
+#include <boost/container/flat_map.hpp>
+#include <boost/optional.hpp>
 
 #include <wx/grid.h>
 #include <wx/scrolwin.h>
@@ -17,7 +19,6 @@ class Activity;
 class ActivityManager;
 class EditingPaneHost;
 class wxButton;
-class wxAsyncMethodCallEvent;
 class wxCommand;
 
 class PredSuccGrid : public wxGrid {
@@ -33,6 +34,22 @@ public:
     void OnChar(wxKeyEvent& event);
 
     bool m_drawHighlight = false;
+};
+
+// The editor of the panes' ID and lag cells: a text whose typing is the pane's to enter or to keep. The grid's
+// own editors close, entering or dropping what they hold, once the keyboard has left them; this one stays
+// open with the typing, and tells the pane of every text typed and of the keyboard's leaving.
+class PaneCellEditor : public wxGridCellTextEditor {
+public:
+    // A cell of numbers takes the characters of a number only.
+    explicit PaneCellEditor(bool numbers = false);
+    ~PaneCellEditor() override;
+    void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler) override;
+    void Destroy() override;
+    wxGridCellEditor* Clone() const override;
+
+private:
+    bool m_numbers;
 };
 
 class PredSuccPanel : public wxScrolledWindow, public PendingTypingPane {
@@ -64,9 +81,12 @@ public:
     TypingEntry enterTyping() override;
     // As enterTyping; a refused cell is added to `leftOut` with the pane's and the column's name.
     TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
-    // The grid's calls after the event they came from; among them the close of a cell's editor that the
-    // keyboard has left, which goes to the view instead.
-    void onGridCallAfter(wxAsyncMethodCallEvent& event);
+    bool holdsTyping() const override { return m_typed.has_value(); }
+    // The open cell's text changed: typed, or put back as the cell holds it.
+    void cellTyped();
+    // The keyboard left the open cell: the view says whether its typing is entered now.
+    void keyboardLeft();
+    void keyboardMovedInProject() override { keyboardLeft(); }
     bool appendRelationship(Relationship const& relationship, bool replacement, bool ignored);
     bool validRowSelected() const;
     void gotoSelectedActivity();
@@ -112,7 +132,20 @@ private:
     bool submit(wxCommand* command, bool keepRows);
     void fillRowCells(int row, Relationship const& relationship);
 
+    // What was typed into a cell and not entered: for which activity (the one the rows showed) and which
+    // cell, and the text as it stands.
+    struct TypedCell {
+        wxString subject;
+        int row = -1;
+        int col = -1;
+        wxString text;
+    };
     EditingPaneHost* m_view = nullptr;
+    boost::optional<TypedCell> m_typed;
+    // While the pane enters its typing: a walk asking meanwhile waits for it.
+    bool m_entering = false;
+    // A look at where the keyboard went is waiting: one move of the keyboard is looked at once.
+    bool m_leavingLooked = false;
     bool m_predecessors = true;
     // The typing of a cell is being entered because the rows are about to show the model afresh.
     bool m_enteringForSync = false;

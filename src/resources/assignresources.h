@@ -71,6 +71,7 @@ public:
     // each figure that does not read stays as typed and is added to `leftOut`, named by its resource and
     // column.
     TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
+    bool holdsTyping() const override { return m_modified; }
     // Submits the pending changes as one command; false when nothing was pending or a figure does not read
     // (the user is told and the changes stay pending).
     bool apply();

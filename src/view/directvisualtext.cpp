@@ -17,12 +17,14 @@
 #include "controls/refusedtext.h"
 #include "document/cleanedtexts.h"
 #include "document/messagebox.h"
+#include "document/projectcommandprocessor.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "editing/activityfieldtext.h"
 #include "layout/layout.h"
 #include "model/activitymanager.h"
 #include "model/storabletext.h"
+#include "model/workingtime.h"
 #include "model/storepoint.h"
 #include "view/activityeditorpane.h"
 #include "view/customchildframe.h"
@@ -170,7 +172,15 @@ bool ProjectView::doOnDirectVisualTextBoxCommandEnter(bool sayAgain)
         boost::optional<int> const count = parse_in_place_duration(box->GetValue());
         if (!count)
             return refuseDirectVisualDuration(box);
-        edited.setOriginalDuration(schedule::BaseSpan(*count, document->PM()->baseUnit()));
+        schedule::BaseSpan const duration(*count, document->PM()->baseUnit());
+        // A duration the activity's calendar cannot count from its start is refused as the editor refuses it,
+        // rather than taken and then dropped by the schedule.
+        if (auto const calendar = storepoint->activityManager()->assignedCalendar(*activity)) {
+            std::string const problem = work_span_problem(*calendar, (*activity)->getCurrentStart(), duration);
+            if (!problem.empty())
+                return refuseDirectVisualDuration(box, wxString::FromUTF8(problem));
+        }
+        edited.setOriginalDuration(duration);
     }
     // Closed before the command runs: its update repaints the node without the box.
     destroyDirectVisualTextBox();
@@ -184,20 +194,22 @@ bool ProjectView::doOnDirectVisualTextBoxCommandEnter(bool sayAgain)
     return true;
 }
 
-// A duration the box cannot hold (negative, or beyond what a duration counts) is said in the words of the
-// duration fields, once for what was typed (leaving the box by a click both presses the chart and takes the
+// A duration the box cannot hold (negative, beyond what a duration counts, or more than the calendar counts
+// from the activity's start) is said in the words of the duration fields, once for what was typed (leaving the box by a click both presses the chart and takes the
 // keyboard away), and stays in the box with the keyboard, all of it selected, to be mended or given up with
 // Escape.
-bool ProjectView::refuseDirectVisualDuration(DirectVisualTextCtrl* box)
+bool ProjectView::refuseDirectVisualDuration(DirectVisualTextCtrl* box, wxString const& problem)
 {
     wxString const typed = box->GetValue();
-    LOG(WARNING) << "Refused the duration '" << typed.utf8_string() << "': it is negative or too large";
+    LOG(WARNING) << "Refused the duration '" << typed.utf8_string() << "': "
+                 << (problem.empty() ? std::string("it is negative or too large") : problem.utf8_string());
     bool const saying = !m_directVisualTextRefusalSaid;
     if (saying) {
         m_directVisualTextRefusalSaid = true;
         m_directVisualTextRefusing = true;
-        showMessageBox(duration_refusal_text(typed, _("Original Duration")), _("Invalid Value"),
-                       wxOK | wxICON_WARNING, m_frame);
+        showMessageBox(problem.empty() ? duration_refusal_text(typed, _("Original Duration"))
+                                       : duration_schedule_refusal_text(typed, _("Original Duration"), problem),
+                       _("Invalid Value"), wxOK | wxICON_WARNING, m_frame);
         m_directVisualTextRefusing = false;
     }
     if (box != m_directVisualTextBox)
@@ -269,9 +281,19 @@ void ProjectView::onDirectVisualTextBoxCommandEnter(wxCommandEvent& event)
 void ProjectView::onDirectVisualTextBoxKillFocus(wxFocusEvent& event)
 {
     event.Skip();
-    // Only the box that lost the focus commits; a box on its way out reports nothing that counts.
-    if (m_directVisualTextBox != nullptr && event.GetEventObject() == m_directVisualTextBox)
-        doOnDirectVisualTextBoxCommandEnter();
+    // Only the box that lost the focus counts; a box on its way out reports nothing that counts. Where the
+    // keyboard went is known once the move is over.
+    if (m_directVisualTextBox == nullptr || event.GetEventObject() != m_directVisualTextBox)
+        return;
+    wxWeakRef<DirectVisualTextCtrl> const left(m_directVisualTextBox);
+    CallAfter([this, left] {
+        if (!left || left.get() != m_directVisualTextBox || wxWindow::FindFocus() == left.get())
+            return;
+        // Gone to another pane of this project, the typing is entered there and then; gone to another
+        // project, a dialog or another program, it stays in the box for the project's next step.
+        if (!m_enteringTyping && !commandUnderWay(editingCommandProcessor()) && keyboardStaysInProject())
+            doOnDirectVisualTextBoxCommandEnter();
+    });
 }
 
 void ProjectView::onDirectVisualTextBoxTextEvent(wxCommandEvent& event)

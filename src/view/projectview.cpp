@@ -143,6 +143,8 @@ ProjectView::~ProjectView()
     }
     if (m_frame != nullptr) {
         m_frame->Unbind(wxEVT_SIZE, &ProjectView::onFrameSizeEvent, this);
+        m_frame->Unbind(wxEVT_IDLE, &ProjectView::onFrameIdle, this);
+        m_frame->Unbind(wxEVT_CHILD_FOCUS, &ProjectView::onFrameChildFocus, this);
         if (wxWindow* const managed = getManagedWindow())
             managed->Unbind(wxEVT_SIZE, &ProjectView::onManagedWindowSize, this);
     }
@@ -240,6 +242,9 @@ bool ProjectView::createFrame(ProjectDocument* document)
         return false;
     m_frame->SetWindowVariant(wxWINDOW_VARIANT_SMALL);
     m_frame->Bind(wxEVT_SIZE, &ProjectView::onFrameSizeEvent, this);
+    m_frame->Bind(wxEVT_IDLE, &ProjectView::onFrameIdle, this);
+    m_frame->Bind(wxEVT_CHILD_FOCUS, &ProjectView::onFrameChildFocus, this);
+    Bind(wxEVT_UPDATE_UI, &ProjectView::onUpdateSave, this, wxID_SAVE);
     m_frame->Hide();
     m_frame->CreateStatusBar(4, wxSTB_DEFAULT_STYLE, 0, "status_line");
     m_statusBar = m_frame->GetStatusBar();
@@ -411,6 +416,8 @@ bool ProjectView::OnClose(bool deleteWindow)
     if (frame != nullptr) {
         frame->SetTitle(wxTheApp != nullptr ? wxTheApp->GetAppDisplayName() : wxString());
         frame->Unbind(wxEVT_SIZE, &ProjectView::onFrameSizeEvent, this);
+        frame->Unbind(wxEVT_IDLE, &ProjectView::onFrameIdle, this);
+        frame->Unbind(wxEVT_CHILD_FOCUS, &ProjectView::onFrameChildFocus, this);
         if (wxWindow* const managed = getManagedWindow())
             managed->Unbind(wxEVT_SIZE, &ProjectView::onManagedWindowSize, this);
         releaseWindowMinimum();
@@ -458,6 +465,10 @@ void ProjectView::OnChangeFilename()
 {
     wxView::OnChangeFilename();
     ProjectDocument* const document = projectDocument();
+    // Typing not entered yet is unsaved work too.
+    m_titleMarksTyping = document != nullptr && !document->IsModified() && holdsPendingTyping();
+    if (m_frame != nullptr && m_titleMarksTyping)
+        m_frame->SetTitle(m_frame->GetTitle() + "*");
     if (m_frame != nullptr && document != nullptr && document->isReadOnly())
         m_frame->SetTitle(m_frame->GetTitle() + " Read-Only");
     if (ApplicationShell* const shell = applicationShell())

@@ -257,6 +257,13 @@ public:
     void onUserDefinedFieldsToggle(wxCommandEvent& event);
     void onSyncResourceSplitter(wxSplitterEvent& event);
     void onFrameSizeEvent(wxSizeEvent& event);
+    // The title marks typing not entered as unsaved work, once the keyboard's burst of events is over.
+    void onFrameIdle(wxIdleEvent& event);
+    // The keyboard went to a window of the project: the panes whose typing the keyboard's leaving enters hear
+    // of it, whether or not the keyboard came from them.
+    void onFrameChildFocus(wxChildFocusEvent& event);
+    // Save is offered for typing not entered, as for any other unsaved work.
+    void onUpdateSave(wxUpdateUIEvent& event);
     // The panes sized to the frame as it is now: the activity editor's as high as its fields, the code pane's
     // as its rows, then all of them within the display.
     void fitPanesToFrame();
@@ -634,6 +641,7 @@ public:
     // Schedule Now, and before a click in the table or the chart moves the selection.
     TypingEntry commitPendingTyping(TypingRefusals how = TypingRefusals::Said) override;
     std::vector<TypingLeftOut> typingLeftOut() const override { return m_typingLeftOut; }
+    bool holdsPendingTyping() const override;
 
     // ---- What the commands ask of the view
     ProjectManager* projectManager() override;
@@ -686,6 +694,10 @@ public:
     // closes.
     void registerTypingPane(PendingTypingPane* pane) override;
     TypingEntry typingPaneLeft(PendingTypingPane& pane) override;
+    // Whether the keyboard has gone from a field of this project to another window of its frame (a click
+    // on another pane): the typing of the field is then entered, as at the project's other steps. Gone to
+    // another project, a dialog or another program, or nowhere, it stays where it was typed.
+    bool keyboardStaysInProject() const;
     // The view closes: its panes' typing is asked for no more (their windows go with the frame).
     void stopCommittingTypingFirst();
     // The typing of the diagram's in-place box entered as the panes' typing is: a box still open after its
@@ -823,8 +835,11 @@ public:
     // What the last walk that could not ask left out.
     std::vector<TypingLeftOut> m_typingLeftOut;
     // While commitPendingTyping runs: a walk asked for meanwhile (from the modal loop of a refusal's box)
-    // answers Refused without a word, as the walk under way is saying it.
+    // answers Refused without a word, as the walk under way is saying it; an end of the program that cannot
+    // ask does not wait for it.
     bool m_enteringTyping = false;
+    // Whether the title marks typing not entered.
+    bool m_titleMarksTyping = false;
 
 private:
     // The hint of an update call: its own when it is one, else the default.
@@ -848,7 +863,8 @@ private:
     void setNetworkMode(bool edit, int kind);
     void setStatusText(wxString const& text, int field);
     void closeDirectVisualTextBox(bool notify);
-    bool refuseDirectVisualDuration(DirectVisualTextCtrl* box);
+    // `problem`: why the calendar cannot count the duration the box reads; empty when the box cannot read it.
+    bool refuseDirectVisualDuration(DirectVisualTextCtrl* box, wxString const& problem = wxString());
     void unbindDirectVisualTextBoxes();
     void forgetCheckerFinding(Activity const* activity);
     void forgetCheckerFindings(RemovedActivities const& activities);

@@ -2,6 +2,7 @@
 // spell check and the code library; and what those panes and dialogs ask of the view.
 
 #include <algorithm>
+#include <memory>
 
 #include <glog/logging.h>
 #include <wx/aui/framemanager.h>
@@ -21,9 +22,12 @@
 #include "editing/predsuccpanel.h"
 #include "editing/spellcheckrun.h"
 #include "editing/tasknotesdlg.h"
+#include "model/activitymanager.h"
+#include "model/storepoint.h"
 #include "view/activityeditorpane.h"
 #include "view/activityselection.h"
 #include "view/customchildframe.h"
+#include "view/directvisualtextctrl.h"
 #include "view/dockmanager.h"
 #include "view/menulog.h"
 #include "view/panes.h"
@@ -100,7 +104,8 @@ void ProjectView::dockActivityEditorPanes()
 // The one rule for the typing every pane holds (the fields and lag cells, the resource figures, the activity
 // editor with its task notes and the table cell typed into, the diagram's in-place box): entered before a
 // save or a close, an Undo or a Redo, Schedule Now and a click that moves the selection. Typing that cannot
-// be entered is said once by the pane that holds it and stays in its field, and the step waits for it.
+// be entered is said once by the pane that holds it, with this project in front whichever was, and stays in
+// its field, and the step waits for it.
 TypingEntry ProjectView::commitPendingTyping(TypingRefusals how)
 {
     // In the middle of a command's Do or Undo the history takes no command.
@@ -109,25 +114,24 @@ TypingEntry ProjectView::commitPendingTyping(TypingRefusals how)
     // A walk under way (one whose pane says a refusal and waits for the user) is the step that asked; an end
     // that cannot ask comes in the middle of it all the same, and walks the panes itself: nobody will answer
     // the box that waits.
-    if (m_enteringTyping && how == TypingRefusals::Said)
+    bool const unsaid = how == TypingRefusals::Unsaid;
+    if (m_enteringTyping && !unsaid)
         return TypingEntry::Refused;
     // Put back however the walk ends.
     struct Walk {
         bool& underWay;
         bool before;
-        bool unsaid;
         MessageBoxHandler said;
         ~Walk()
         {
             underWay = before;
-            if (unsaid)
-                setMessageBoxHandler(std::move(said));
+            setMessageBoxHandler(std::move(said));
         }
-    } walk{m_enteringTyping, m_enteringTyping, how == TypingRefusals::Unsaid, MessageBoxHandler()};
+    } walk{m_enteringTyping, m_enteringTyping, MessageBoxHandler()};
     m_enteringTyping = true;
-    // Nobody is there to answer: what a pane would say goes to the log, and a question takes its cautious
-    // answer.
-    if (walk.unsaid) {
+    if (unsaid) {
+        // Nobody is there to answer: what a pane would say goes to the log, and a question takes its
+        // cautious answer.
         walk.said =
             setMessageBoxHandler([](wxString const& text, wxString const& caption, long style, wxWindow*) {
                 LOG(WARNING) << "Not said, as nobody can answer: " << caption.utf8_string() << ": "
@@ -136,19 +140,72 @@ TypingEntry ProjectView::commitPendingTyping(TypingRefusals how)
                                         : (style & wxYES_NO) != 0 ? wxNO
                                                                   : wxOK);
             });
+    } else {
+        // A refusal is said in front of its own project: the user reads it beside the typing it is about.
+        auto const saying = std::make_shared<MessageBoxHandler>();
+        *saying = setMessageBoxHandler(
+            [this, saying](wxString const& text, wxString const& caption, long style, wxWindow* parent) {
+                // What the handler holds is read before it is replaced below, while it runs.
+                std::shared_ptr<MessageBoxHandler> const said = saying;
+                ProjectDocument* const document = projectDocument();
+                wxDocManager* const manager = document != nullptr ? document->GetDocumentManager() : nullptr;
+                if (manager != nullptr && manager->GetCurrentDocument() != document)
+                    document->showToTheUser();
+                MessageBoxHandler const inFront = setMessageBoxHandler(*said);
+                int const answer = showMessageBox(text, caption, style, parent);
+                setMessageBoxHandler(inFront);
+                return answer;
+            });
+        walk.said = *saying;
     }
-    TypingEntry answer = enterInPlaceTyping();
-    if (walk.unsaid)
+    if (unsaid)
         m_typingLeftOut.clear();
+    TypingEntry answer = enterInPlaceTyping();
+    if (unsaid && answer == TypingEntry::Refused && m_directVisualTextBox != nullptr) {
+        Storepoint* const storepoint = activeStorepoint();
+        boost::optional<Activity const*> const typedFor =
+            storepoint != nullptr ? storepoint->activityManager()->getActivity(m_directVisualTextActivity)
+                                  : boost::none;
+        m_typingLeftOut.push_back({typedFor && *typedFor != nullptr ? (*typedFor)->getId() : wxString(),
+                                   m_directVisualTextIsDescription ? _("Description") : _("Original Duration"),
+                                   m_directVisualTextBox->GetValue()});
+    }
     for (PendingTypingPane* const pane : m_typingPanes) {
-        if (answer == TypingEntry::Refused && how == TypingRefusals::Said)
+        if (answer == TypingEntry::Refused && !unsaid)
             break;
-        answer = combinedTypingEntry(answer, walk.unsaid ? pane->enterWhatCanBeEntered(m_typingLeftOut)
-                                                         : pane->enterTyping());
+        answer = combinedTypingEntry(answer, unsaid ? pane->enterWhatCanBeEntered(m_typingLeftOut)
+                                                    : pane->enterTyping());
     }
     if (answer == TypingEntry::Refused)
         LOG(WARNING) << "Typing that cannot be entered is pending: it stays where it was typed";
     return answer;
+}
+
+bool ProjectView::holdsPendingTyping() const
+{
+    if (m_directVisualTextBox != nullptr && m_directVisualTextBox->IsModified())
+        return true;
+    return std::any_of(m_typingPanes.begin(), m_typingPanes.end(),
+                       [](PendingTypingPane const* pane) { return pane->holdsTyping(); });
+}
+
+void ProjectView::onFrameIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    ProjectDocument const* const document = projectDocument();
+    bool const marked = document != nullptr && !document->IsModified() && holdsPendingTyping();
+    if (marked != m_titleMarksTyping)
+        OnChangeFilename();
+}
+
+void ProjectView::onUpdateSave(wxUpdateUIEvent& event)
+{
+    ProjectDocument const* const document = projectDocument();
+    if (document == nullptr) {
+        event.Skip();
+        return;
+    }
+    event.Enable(!document->IsChildDocument() && (!document->AlreadySaved() || holdsPendingTyping()));
 }
 
 TypingEntry ProjectView::enterInPlaceTyping()
@@ -157,6 +214,29 @@ TypingEntry ProjectView::enterInPlaceTyping()
         return TypingEntry::NothingPending;
     // A refusal is said for each step it stops, and the box keeps its text and the keyboard.
     return doOnDirectVisualTextBoxCommandEnter(true) ? TypingEntry::Entered : TypingEntry::Refused;
+}
+
+void ProjectView::onFrameChildFocus(wxChildFocusEvent& event)
+{
+    event.Skip();
+    if (m_enteringTyping)
+        return;
+    for (PendingTypingPane* const pane : m_typingPanes) {
+        if (pane->holdsTyping())
+            pane->keyboardMovedInProject();
+    }
+}
+
+bool ProjectView::keyboardStaysInProject() const
+{
+    // A window of the frame's own, not the frame (which takes the keyboard as its tab comes to the front)
+    // nor a dialog over it (a window of its own, whatever its parent).
+    wxWindow const* focus = wxWindow::FindFocus();
+    if (focus == m_frame)
+        return false;
+    while (focus != nullptr && focus != m_frame && !focus->IsTopLevel())
+        focus = focus->GetParent();
+    return focus != nullptr && focus == m_frame;
 }
 
 TypingEntry ProjectView::typingPaneLeft(PendingTypingPane& pane)
@@ -168,10 +248,7 @@ TypingEntry ProjectView::typingPaneLeft(PendingTypingPane& pane)
     // The keyboard went to another project (a tab switch, a question about that project), to a dialog or out
     // of the program: the typing stays where it was typed, and the project's next step (a save, a close, an
     // Undo, the end of the program) enters it, or stops at its refusal in front of this project.
-    wxWindow const* focus = wxWindow::FindFocus();
-    while (focus != nullptr && focus != m_frame)
-        focus = focus->GetParent();
-    if (focus == nullptr)
+    if (!keyboardStaysInProject())
         return TypingEntry::NothingPending;
     return pane.enterTyping();
 }

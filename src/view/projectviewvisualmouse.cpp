@@ -117,8 +117,17 @@ void ProjectViewVisualWindow::onMouse(wxMouseEvent& event)
         // The typing the panes hold is entered before a press can move the selection it was typed for. A
         // refusal has been said: the press is dropped, and the selection, the typing and the keyboard stay
         // where they are (the toolkit would give the canvas the keyboard after a press it was handed).
-        if ((event.LeftDown() || event.RightDown()) && m_view->commitPendingTyping() == TypingEntry::Refused)
+        if (event.ButtonDown())
+            m_pressRefused = false;
+        if ((event.LeftDown() || event.RightDown()) && m_view->commitPendingTyping() == TypingEntry::Refused) {
+            m_pressRefused = true;
             return;
+        }
+        if (m_pressRefused && (event.Dragging() || event.ButtonUp())) {
+            if (event.ButtonUp())
+                m_pressRefused = false;
+            return;
+        }
         FreezeGuard freeze(*m_view, *this);
         dpoint const user =
             deviceToUser(dpoint{static_cast<double>(event.GetX()), static_cast<double>(event.GetY())});

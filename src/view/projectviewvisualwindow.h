@@ -355,6 +355,9 @@ private:
     // The document's current command at the last left press on a network activity: a release that finds it
     // still current submitted nothing.
     wxCommand const* m_pressCommand = nullptr;
+    // A press dropped because the typing it was to leave was refused: its drag and release are dropped too,
+    // so that no release selects the activity under it.
+    bool m_pressRefused = false;
     // Which kind of balloon region the left button was last pressed on: 0, MR_BALLOONNOTE or MR_NOTEBUTTON.
     int m_balloonPress = 0;
 };

@@ -104,20 +104,9 @@ protected:
     // Where the part of the activity's node lies on the screen, as the chart draws it now.
     wxPoint nodePart(char const* id, MR_NetworkActivity::NetworkIntersectionType part)
     {
-        ProjectViewVisualWindow& canvas = *m_view->m_visualWindow;
-        canvas.renderOffscreen();
-        for (MouseRegion* region : canvas.regions().regions()) {
-            auto* const node =
-                region->m_type == MR_NETWORKACTIVITY ? static_cast<MR_NetworkActivity*>(region) : nullptr;
-            if (node == nullptr || node->m_activity->getId() != id)
-                continue;
-            auto const* area = dynamic_cast<MR_Rectangle const*>(node->m_parts.at(part));
-            dpoint const middle =
-                canvas.userToDevice(dpoint{area->m_x + area->m_width / 2, area->m_y + area->m_height / 2});
-            return canvas.ClientToScreen(wxPoint(int(middle.x), int(middle.y)));
-        }
-        ADD_FAILURE() << "no node of " << id;
-        return wxPoint();
+        wxPoint const at = journey::nodePart(m_view, id, part);
+        EXPECT_NE(at, wxPoint()) << "no node of " << id;
+        return at;
     }
     void clickAt(wxPoint const& at, bool twice = false)
     {
@@ -138,13 +127,20 @@ protected:
         EXPECT_NE(box, nullptr) << "no box over the duration of " << id;
         return box;
     }
-    // The refusal said once in the program's words, then the box still there with the text and the keyboard.
-    void expectRefused(ReturnToMessageBoxes const& boxes, std::size_t before, wxString const& typed)
+    // The refusal said once in the program's words (that the text is no duration, or, when `why` is given,
+    // that the calendar cannot count it), then the box still there with the text and the keyboard.
+    void expectRefused(ReturnToMessageBoxes const& boxes, std::size_t before, wxString const& typed,
+                       wxString const& why = wxString())
     {
         ASSERT_EQ(boxes.shown.size(), before + 1) << "said " << boxes.shown.size() - before << " times";
-        EXPECT_EQ(boxes.shown.back(), "Invalid Value: \"" + typed +
-                                          "\" in Original Duration is not a duration. Enter a whole number "
-                                          "from 0, such as 5.");
+        if (why.empty())
+            EXPECT_EQ(boxes.shown.back(), "Invalid Value: \"" + typed +
+                                              "\" in Original Duration is not a duration. Enter a whole number "
+                                              "from 0, such as 5.");
+        else
+            EXPECT_TRUE(boxes.shown.back().StartsWith("Invalid Value: \"" + typed +
+                                                      "\" in Original Duration cannot be scheduled: " + why))
+                << boxes.shown.back();
         DirectVisualTextCtrl* const box = m_view->directVisualTextBox();
         ASSERT_NE(box, nullptr) << "the box is gone";
         EXPECT_EQ(box->GetValue(), typed);
@@ -158,8 +154,8 @@ TEST_F(DurationBoxJourney, ARefusedDurationIsSaidAndStaysInTheBoxUntilMendedOrGi
     std::size_t const before = steps();
     Activity const* const first = activity("A1010");
 
-    // Enter refuses a negative and a too large duration; Ctrl+A there selects the refused text, and the next
-    // typing replaces it.
+    // Enter refuses a negative and a too large duration, and one the calendar cannot count from the
+    // activity's start; Ctrl+A there selects the refused text, and the next typing replaces it.
     ASSERT_NE(openDurationBox("A1010"), nullptr);
     realinput::type("-3");
     realinput::press(WXK_RETURN);
@@ -168,6 +164,10 @@ TEST_F(DurationBoxJourney, ARefusedDurationIsSaidAndStaysInTheBoxUntilMendedOrGi
     realinput::type("99999999999");
     realinput::press(WXK_RETURN);
     ASSERT_NO_FATAL_FAILURE(expectRefused(boxes, 1, "99999999999"));
+    realinput::press('a', wxMOD_CONTROL);
+    realinput::type("99999999");
+    realinput::press(WXK_RETURN);
+    ASSERT_NO_FATAL_FAILURE(expectRefused(boxes, 2, "99999999", "Calendar "));
     EXPECT_EQ(first->getOriginalDuration().count, 120);
     EXPECT_EQ(steps(), before);
     realinput::press('a', wxMOD_CONTROL);
@@ -176,7 +176,7 @@ TEST_F(DurationBoxJourney, ARefusedDurationIsSaidAndStaysInTheBoxUntilMendedOrGi
     EXPECT_EQ(m_view->directVisualTextBox(), nullptr);
     EXPECT_EQ(activity("A1010")->getOriginalDuration().count, 7);
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown.size(), 3u);
 
     // A click on the empty chart refuses the same way; Escape then gives the typing up.
     ASSERT_NE(openDurationBox("A1020"), nullptr);
@@ -186,12 +186,12 @@ TEST_F(DurationBoxJourney, ARefusedDurationIsSaidAndStaysInTheBoxUntilMendedOrGi
     // Away from the nodes and the scroll bars, which the toolkit lays over the chart's edges.
     wxSize const size = m_view->m_visualWindow->GetClientSize();
     clickAt(m_view->m_visualWindow->ClientToScreen(wxPoint(size.x - 60, size.y - 60)));
-    ASSERT_NO_FATAL_FAILURE(expectRefused(boxes, 2, "-1"));
+    ASSERT_NO_FATAL_FAILURE(expectRefused(boxes, 3, "-1"));
     realinput::press(WXK_ESCAPE);
     EXPECT_EQ(m_view->directVisualTextBox(), nullptr);
     EXPECT_EQ(activity("A1020")->getOriginalDuration().count, 120);
     EXPECT_EQ(steps(), before + 1);
-    EXPECT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.shown.size(), 4u);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "view/dockmanager.h"
 #include "view/panes.h"
 #include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
 #include "view/tablewindows.h"
 #include "visualizer/mouseregion.h"
 
@@ -218,6 +219,26 @@ wxPoint gridCell(wxGrid* grid, int row, int col)
     wxRect const r = grid->CellToRect(row, col);
     return grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(r.GetPosition()) +
                                                  wxSize(r.width / 2, r.height / 2));
+}
+
+wxPoint nodePart(ProjectView* view, wxString const& id, int part)
+{
+    ProjectViewVisualWindow& canvas = *view->m_visualWindow;
+    canvas.renderOffscreen();
+    for (MouseRegion* region : canvas.regions().regions()) {
+        auto* const node =
+            region->m_type == MR_NETWORKACTIVITY ? static_cast<MR_NetworkActivity*>(region) : nullptr;
+        if (node == nullptr || node->m_activity->getId() != id)
+            continue;
+        auto const* const area = dynamic_cast<MR_Rectangle const*>(
+            node->m_parts.at(static_cast<MR_NetworkActivity::NetworkIntersectionType>(part)));
+        if (area == nullptr)
+            return wxPoint();
+        dpoint const middle =
+            canvas.userToDevice(dpoint{area->m_x + area->m_width / 2, area->m_y + area->m_height / 2});
+        return canvas.ClientToScreen(wxPoint(int(middle.x), int(middle.y)));
+    }
+    return wxPoint();
 }
 
 ProjectDocument* saveAndOpen(ProjectManager& project, std::string const& file)

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -95,6 +96,28 @@ bool clickGridValue(wxPropertyGrid* grid, wxString const& label)
     return true;
 }
 
+bool clickTab(wxWindow* window)
+{
+    // The tabs are the pages of the toolkit's notebook, each labelled by a widget of the notebook's own.
+    for (wxWindow* page = window; page != nullptr && page->GetParent() != nullptr; page = page->GetParent()) {
+        GtkWidget* const parent = gtk_widget_get_parent(page->GetHandle());
+        if (parent == nullptr || !GTK_IS_NOTEBOOK(parent))
+            continue;
+        GtkWidget* const label = gtk_notebook_get_tab_label(GTK_NOTEBOOK(parent), page->GetHandle());
+        GdkWindow* const drawn = label != nullptr ? gtk_widget_get_window(label) : nullptr;
+        if (drawn == nullptr || !gtk_widget_get_mapped(label))
+            return false;
+        GtkAllocation area;
+        gtk_widget_get_allocation(label, &area);
+        int x = 0;
+        int y = 0;
+        gdk_window_get_origin(drawn, &x, &y);
+        clickAt(wxPoint(x + area.x + area.width / 2, y + area.y + area.height / 2));
+        return true;
+    }
+    return false;
+}
+
 bool keyboardIn(wxWindow const* window)
 {
     for (wxWindow const* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent()) {
@@ -132,6 +155,28 @@ void press(int key, int modifiers)
     wxUIActionSimulator keyboard;
     keyboard.Char(key, modifiers);
     settle();
+}
+
+void escapeTheNextDialog(std::function<void(std::string const&)> wrong)
+{
+    wxTheApp->CallAfter([wrong] {
+        for (int turn = 0; turn < 300; ++turn) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* const dialog = dynamic_cast<wxDialog*>(window);
+                if (dialog == nullptr || !dialog->IsModal() || !dialog->IsShownOnScreen())
+                    continue;
+                focusTopLevel(dialog);
+                press(WXK_ESCAPE);
+                if (dialog->IsModal()) {
+                    wrong("Escape did not close \"" + dialog->GetTitle().utf8_string() + "\"");
+                    dialog->EndModal(wxID_CANCEL);
+                }
+                return;
+            }
+            settle(1);
+        }
+        wrong("no dialog came");
+    });
 }
 
 void clickAt(wxPoint const& at)

@@ -3,6 +3,9 @@
 // Input as a user gives it: key presses and mouse clicks through the display server, so that the toolkit's
 // own widgets (text entries, check boxes, buttons) handle them exactly as they handle a person's.
 
+#include <functional>
+#include <string>
+
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -28,6 +31,9 @@ void wheel(wxPoint const& at, int notches);
 // A left click on the value of the grid's row of that label, where the user sees it; false when the grid has
 // no such row.
 bool clickGridValue(wxPropertyGrid* grid, wxString const& label);
+// A left click on the tab of the main window that shows the page holding the window (a project's frame);
+// false when the window is on no tab.
+bool clickTab(wxWindow* window);
 // Whether the keyboard focus is in the window or in one of its children.
 bool keyboardIn(wxWindow const* window);
 // Gives the window the keyboard focus and waits until the toolkit reports it there.
@@ -36,5 +42,9 @@ bool focus(wxWindow* window);
 void type(wxString const& text);
 // One key press, by its key code (WXK_TAB, WXK_BACK, ' ' ...), with the modifier keys held (wxMOD_CONTROL ...).
 void press(int key, int modifiers = 0);
+// Waits, in a call after the one under way, for the next modal dialog to stand on the screen and closes it
+// with Escape; what went wrong (no dialog came, Escape did not close it) is told to `wrong`. The caller then
+// opens the dialog.
+void escapeTheNextDialog(std::function<void(std::string const&)> wrong);
 
 } // namespace realinput

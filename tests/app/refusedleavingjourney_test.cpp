@@ -369,7 +369,7 @@ TEST_F(RefusedLeavingJourney, AClickOnAnotherActivityKeepsTheSelectionTheRefused
 
 // File > Close with Original Duration emptied and "abc" typed into it (the field takes no letters: it stays
 // empty), in a saved project: the refusal is said once and the project stays open, its window named after
-// it, with the field as the user left it.
+// it (marked as holding unsaved work: the typing), with the field as the user left it.
 TEST_F(RefusedLeavingJourney, FileCloseWithADurationTheEditorRefusesSaysItOnceAndKeepsTheProject)
 {
     answerBoxesOnScreen();
@@ -389,7 +389,7 @@ TEST_F(RefusedLeavingJourney, FileCloseWithADurationTheEditorRefusesSaysItOnceAn
     if (!m_messages.empty()) {
         EXPECT_TRUE(m_messages.front().Contains("Original Duration")) << m_messages.front().utf8_string();
     }
-    EXPECT_EQ(m_view->m_frame->GetTitle(), title);
+    EXPECT_EQ(m_view->m_frame->GetTitle(), title + "*");
     EXPECT_EQ(editor().m_originalDuration->GetValue(), "");
     EXPECT_TRUE(realinput::keyboardIn(editor().m_originalDuration));
     EXPECT_EQ(activity("10")->getOriginalDuration().count, 3);

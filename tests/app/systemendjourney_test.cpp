@@ -67,6 +67,7 @@
 #include "model/resources.h"
 #include "model/userdefined.h"
 #include "model/userdefinedlibrary.h"
+#include "owndisplay.h"
 #include "realinput.h"
 #include "resources/assignresources.h"
 #include "resources/fixedfieldctrl.h"
@@ -77,7 +78,6 @@
 #include "view/panes.h"
 #include "view/projectview.h"
 
-extern char** environ;
 
 namespace fs = boost::filesystem;
 
@@ -406,76 +406,10 @@ int child(std::string const& role, char* program)
 
 // ---- The parent: prepares a home folder and a project, runs the children and looks at what they left.
 
-// This program again with the settings, without the HOME, XDG_, DISPLAY (when `display` names one) and
-// QUORVAL_END_ variables it inherited; -1 when it did not start.
+// This program again with the settings, on the display when one is named; -1 when it did not start.
 pid_t spawnChild(std::vector<std::string> settings, std::string const& display = std::string())
 {
-    if (!display.empty())
-        settings.push_back("DISPLAY=" + display);
-    std::vector<char*> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        std::string const text = *variable;
-        if (text.rfind("HOME=", 0) == 0 || text.rfind("XDG_", 0) == 0 || text.rfind("QUORVAL_END_", 0) == 0 ||
-            (!display.empty() && text.rfind("DISPLAY=", 0) == 0))
-            continue;
-        environment.push_back(*variable);
-    }
-    for (std::string& one : settings)
-        environment.push_back(one.data());
-    environment.push_back(nullptr);
-    std::string const self = fs::read_symlink("/proc/self/exe").string();
-    char* const arguments[] = {const_cast<char*>(self.c_str()), nullptr};
-    // As from a terminal: the ends the test sends have their default meaning, whatever this program
-    // inherited.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
-        sigaddset(&defaults, signal);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t child = 0;
-    int const failed =
-        ::posix_spawn(&child, self.c_str(), nullptr, &attributes, arguments, environment.data());
-    posix_spawnattr_destroy(&attributes);
-    return failed != 0 ? -1 : child;
-}
-
-// An X server of the test's own, which the test can take away: its pid and display name.
-struct OwnDisplay {
-    pid_t server = -1;
-    std::string name;
-};
-
-OwnDisplay startOwnDisplay()
-{
-    OwnDisplay display;
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return display;
-    std::string const descriptor = std::to_string(ends[1]);
-    std::vector<std::string> arguments = {"/usr/bin/Xvfb", "-displayfd", descriptor, "-screen", "0",
-                                          "1280x1024x24",  "-nolisten",  "tcp"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t server = 0;
-    if (::posix_spawn(&server, argv.front(), nullptr, nullptr, argv.data(), environ) != 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return display;
-    }
-    ::close(ends[1]);
-    std::string number;
-    char c = 0;
-    while (::read(ends[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close(ends[0]);
-    display.server = server;
-    display.name = number.empty() ? std::string() : ":" + number;
-    return display;
+    return spawnChildOnDisplay(std::move(settings), "QUORVAL_END_", display);
 }
 
 class SystemEndJourney : public ChildHomeJourney {

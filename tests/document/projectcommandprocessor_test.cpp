@@ -88,3 +88,59 @@ TEST(ProjectCommandProcessorTest, NothingEntersOrMovesTheHistoryWhileAStepRuns)
 }
 
 } // namespace
+
+// Undone or redone back to where the history stood at the last save, with nothing changed beside it, the
+// project is as its file holds it, and the history says so once; a saved state that the history can no longer
+// reach (its command replaced by a new one after an Undo, a change made by no command) is never reached again.
+TEST(ProjectCommandProcessorTest, AnUndoOrRedoBackToTheSavedStateIsKnownAsSuch)
+{
+    enum Move { Do, Undo, Redo, Save, Beside, Unstored };
+    struct Case {
+        char const* name;
+        std::vector<Move> moves;
+        // After the last move: whether the history stands at the saved state, and how many times it said it
+        // came back to it.
+        bool atSaved;
+        int backs;
+    };
+    Case const cases[] = {
+        {"opened, a step done and undone", {Do, Undo}, true, 1},
+        {"saved after a step, undone and redone", {Do, Save, Undo, Redo}, true, 1},
+        {"saved after two steps, both undone", {Do, Do, Save, Undo, Undo}, false, 0},
+        {"saved after a step that is undone and replaced by another", {Do, Save, Undo, Do, Undo}, false, 0},
+        {"saved, a step done, the project changed beside, undone", {Save, Do, Beside, Undo}, false, 0},
+        {"saved, a change the history does not keep, a step done and undone", {Save, Unstored, Do, Undo}, false, 0},
+        {"saved again after a change beside", {Beside, Save, Do, Undo}, true, 1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectCommandProcessor history;
+        std::vector<std::string> log;
+        int backs = 0;
+        history.setBackAtSave([&backs] { ++backs; });
+        for (Move const move : c.moves) {
+            switch (move) {
+            case Do:
+                ASSERT_TRUE(history.Submit(new Step("step", log)));
+                break;
+            case Undo:
+                ASSERT_TRUE(history.Undo());
+                break;
+            case Redo:
+                ASSERT_TRUE(history.Redo());
+                break;
+            case Save:
+                history.noteSaved();
+                break;
+            case Beside:
+                history.changedBeside();
+                break;
+            case Unstored:
+                ASSERT_TRUE(history.Submit(new Step("unstored", log), false));
+                break;
+            }
+        }
+        EXPECT_EQ(history.atSavedState(), c.atSaved);
+        EXPECT_EQ(backs, c.backs);
+    }
+}

@@ -367,7 +367,7 @@ TEST_F(TextBoxTest, EscapeDropsTheBoxAndTheEditorsPendingEdits)
     EXPECT_EQ(history().GetCommands().GetCount(), 0u);
 }
 
-TEST_F(TextBoxTest, OnlyTheBoxThatLostTheFocusCommits)
+TEST_F(TextBoxTest, OnlyTheOpenBoxHoldsTypingAndTheNextStepEntersIt)
 {
     DirectVisualTextCtrl* const first = openBox("A1000", true, true);
     first->ChangeValue("First");
@@ -381,10 +381,15 @@ TEST_F(TextBoxTest, OnlyTheBoxThatLostTheFocusCommits)
     first->ProcessWindowEvent(late);
     EXPECT_EQ(m_view->directVisualTextBox(), second);
     EXPECT_EQ(find("A1010")->getDescription(), "");
-    // The new box's own focus loss commits it.
+    // The new box's own focus loss, the keyboard gone to no other window of the project (another project, a
+    // dialog, another program), keeps its typing; the project's next step enters it.
     wxFocusEvent own(wxEVT_KILL_FOCUS, DirectVisualTextCtrl::ID);
     own.SetEventObject(second);
     second->ProcessWindowEvent(own);
+    settle();
+    EXPECT_EQ(m_view->directVisualTextBox(), second);
+    EXPECT_EQ(find("A1010")->getDescription(), "");
+    EXPECT_EQ(m_view->commitPendingTyping(), TypingEntry::Entered);
     EXPECT_EQ(find("A1010")->getDescription(), "Second");
     EXPECT_EQ(find("A1000")->getDescription(), "First");
     EXPECT_EQ(history().GetCommands().GetCount(), 2u);
