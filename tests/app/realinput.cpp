@@ -34,6 +34,16 @@ void settle(int turns)
     }
 }
 
+bool settleUntil(std::function<bool()> const& done, int turnsAtMost)
+{
+    for (int turn = 0; turn < turnsAtMost; ++turn) {
+        if (done())
+            return true;
+        settle(1);
+    }
+    return done();
+}
+
 void focusTopLevel(wxWindow* window)
 {
     auto* const top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
@@ -130,12 +140,7 @@ bool keyboardIn(wxWindow const* window)
 bool focus(wxWindow* window)
 {
     window->SetFocus();
-    for (int turn = 0; turn < 100; ++turn) {
-        if (keyboardIn(window))
-            return true;
-        settle(1);
-    }
-    return false;
+    return settleUntil([window] { return keyboardIn(window); }, 100);
 }
 
 void type(wxString const& text)

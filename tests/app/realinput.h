@@ -16,6 +16,9 @@ namespace realinput {
 
 // Lets the toolkit handle what the display has sent so far.
 void settle(int turns = 20);
+// Lets the toolkit handle what the display sends until `done` holds, for about three seconds at most;
+// whether it came to hold.
+bool settleUntil(std::function<bool()> const& done, int turnsAtMost = 300);
 // Shows and raises the window's top-level window and gives it the keyboard: no window manager runs on the
 // test display, so the window takes the focus itself.
 void focusTopLevel(wxWindow* window);
