@@ -12,6 +12,7 @@
 class CommandContext;
 class LayoutData;
 class wxAcceleratorTable;
+class wxCommandEvent;
 class wxCommandProcessor;
 class wxWindow;
 
@@ -27,6 +28,8 @@ public:
     virtual wxWindow* paneDialogParent() = 0;
     // The keys of the view's menus, so that they work while a pane has the focus; null when none.
     virtual wxAcceleratorTable const* paneAccelerators() const = 0;
+    // A command those keys sent while a pane held the keyboard: the view runs it as its menu runs it.
+    virtual void runPaneCommand(wxCommandEvent& command) = 0;
     // Asks the user for the date until which the relationship's successor is lagged and submits the change;
     // answers the relationship as the model holds it afterwards (unchanged when the user cancelled).
     virtual Relationship lagRelationshipTo(Relationship const& relationship) = 0;

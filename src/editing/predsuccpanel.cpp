@@ -172,8 +172,12 @@ PredSuccPanel::PredSuccPanel(EditingPaneHost* view, bool predecessors, wxWindow*
                              wxPoint const& pos, wxSize const& size, long style)
     : m_view(view), m_predecessors(predecessors)
 {
-    if (m_view != nullptr && m_view->paneAccelerators() != nullptr)
+    if (m_view != nullptr && m_view->paneAccelerators() != nullptr) {
         SetAcceleratorTable(*m_view->paneAccelerators());
+        // The pane keeps its controls' commands from its parents, so the commands its keys send go to the
+        // view here; the pane has no menu commands of its own.
+        Bind(wxEVT_MENU, [this](wxCommandEvent& command) { m_view->runPaneCommand(command); });
+    }
     Create(parent, id, pos, size, style);
     if (m_view != nullptr)
         m_view->registerTypingPane(this);

@@ -253,9 +253,18 @@ bool ProjectView::createFrame(ProjectDocument* document)
 
 bool ProjectView::createAcceleratorTable()
 {
-    wxAcceleratorEntry scheduleNow(wxACCEL_NORMAL, WXK_F9, ID_SCHEDULE_NOW);
-    m_accelerators = std::make_unique<wxAcceleratorTable>(1, &scheduleNow);
+    // F2 is the menu's own key for Schedule Now, but the toolkit offers a key to the window holding the keyboard
+    // before the menu, and a grid takes F2 to open its cell: the table claims it first, as F9.
+    wxAcceleratorEntry scheduleNow[] = {{wxACCEL_NORMAL, WXK_F9, ID_SCHEDULE_NOW},
+                                        {wxACCEL_NORMAL, WXK_F2, ID_SCHEDULE_NOW}};
+    m_accelerators = std::make_unique<wxAcceleratorTable>(2, scheduleNow);
     return true;
+}
+
+void ProjectView::runPaneCommand(wxCommandEvent& command)
+{
+    if (m_frame != nullptr)
+        m_frame->GetEventHandler()->ProcessEvent(command);
 }
 
 bool ProjectView::createMacToolBar()

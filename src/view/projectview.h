@@ -336,6 +336,7 @@ public:
     std::shared_ptr<LayoutData> paneLayout() const override { return activeLayout(); }
     wxWindow* paneDialogParent() override;
     wxAcceleratorTable const* paneAccelerators() const override { return m_accelerators.get(); }
+    void runPaneCommand(wxCommandEvent& command) override;
     Relationship lagRelationshipTo(Relationship const& relationship) override;
     void editUserDefinedFieldLibrary(wxWindow* parent) override;
     ActivityCodeSelector* codeSelector() const { return m_codeSelector; }

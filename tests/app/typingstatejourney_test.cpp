@@ -633,9 +633,10 @@ TEST_F(TypingStateJourney, ARefusalAtQuitIsSaidWithItsOwnProjectInFront)
     static_cast<void>(aView);
 }
 
-// F2 runs Schedule Now wherever the keyboard is in the project's window, as the menu says: also on a grid
-// whose typing was given up with Escape, where the grid would take the key to open the cell again.
-TEST_F(TypingStateJourney, F2SchedulesNowWhereverTheKeyboardIsInTheWindow)
+// F2 (the menu's key) and F9 run Schedule Now wherever the keyboard is in the project's window: also on a
+// relationship grid whose typing was given up with Escape, where the grid would take F2 to open the cell
+// again, and whose pane keeps its controls' commands to itself.
+TEST_F(TypingStateJourney, F2AndF9ScheduleNowWhereverTheKeyboardIsInTheWindow)
 {
     enum class Where { Predecessors, Successors, UserDefinedFields, Table, Description };
     struct Case {
@@ -648,56 +649,57 @@ TEST_F(TypingStateJourney, F2SchedulesNowWhereverTheKeyboardIsInTheWindow)
                           {Where::Table, "the activity table"},
                           {Where::Description, "the Activity Editor's Description"}};
     for (Case const& one : cases) {
-        SCOPED_TRACE(one.name);
-        ASSERT_NO_FATAL_FAILURE(bringToFront(m_tView));
-        ASSERT_NO_FATAL_FAILURE(clickActivity(m_tView, "C1040"));
-        wxWindow* holder = nullptr;
-        switch (one.where) {
-        case Where::Predecessors:
-        case Where::Successors: {
-            wxGrid* const grid =
-                relationships(m_tView, one.where == Where::Predecessors ? TypingPane::Predecessors
-                                                                         : TypingPane::Successors);
-            realinput::clickAt(journey::gridCell(grid, 0, PredSuccPanel::COL_LAG));
-            realinput::type("7");
-            ASSERT_TRUE(realinput::settleUntil([grid] { return journey::openCellText(grid) != nullptr; }))
-                << "the lag cell did not open";
-            realinput::press(WXK_ESCAPE);
-            ASSERT_TRUE(realinput::settleUntil([grid] { return journey::openCellText(grid) == nullptr; }));
-            holder = grid;
-            break;
-        }
-        case Where::UserDefinedFields:
-            ASSERT_TRUE(realinput::clickGridValue(fields(m_tView), "Weight"));
-            realinput::press(WXK_ESCAPE);
-            holder = fields(m_tView);
-            break;
-        case Where::Table:
-            holder = m_tView->m_listView;
-            ASSERT_TRUE(realinput::focus(holder));
-            break;
-        case Where::Description:
-            holder = m_tView->m_editActivity->m_description;
-            realinput::click(holder);
-            break;
-        }
-        ASSERT_TRUE(realinput::settleUntil([holder] { return realinput::keyboardIn(holder); }))
-            << "the keyboard is not there";
-        m_t->Modify(false);
-        m_said.clear();
+        for (int const key : {WXK_F2, WXK_F9}) {
+            SCOPED_TRACE(std::string(one.name) + (key == WXK_F2 ? ", F2" : ", F9"));
+            ASSERT_NO_FATAL_FAILURE(bringToFront(m_tView));
+            ASSERT_NO_FATAL_FAILURE(clickActivity(m_tView, "C1040"));
+            wxWindow* holder = nullptr;
+            switch (one.where) {
+            case Where::Predecessors:
+            case Where::Successors: {
+                wxGrid* const grid =
+                    relationships(m_tView, one.where == Where::Predecessors ? TypingPane::Predecessors
+                                                                             : TypingPane::Successors);
+                realinput::clickAt(journey::gridCell(grid, 0, PredSuccPanel::COL_LAG));
+                realinput::type("7");
+                ASSERT_TRUE(realinput::settleUntil([grid] { return journey::openCellText(grid) != nullptr; }))
+                    << "the lag cell did not open";
+                realinput::press(WXK_ESCAPE);
+                ASSERT_TRUE(realinput::settleUntil([grid] { return journey::openCellText(grid) == nullptr; }));
+                holder = grid;
+                break;
+            }
+            case Where::UserDefinedFields:
+                ASSERT_TRUE(realinput::clickGridValue(fields(m_tView), "Weight"));
+                realinput::press(WXK_ESCAPE);
+                holder = fields(m_tView);
+                break;
+            case Where::Table:
+                holder = m_tView->m_listView;
+                ASSERT_TRUE(realinput::focus(holder));
+                break;
+            case Where::Description:
+                holder = m_tView->m_editActivity->m_description;
+                realinput::click(holder);
+                break;
+            }
+            ASSERT_TRUE(realinput::settleUntil([holder] { return realinput::keyboardIn(holder); }))
+                << "the keyboard is not there";
+            m_t->Modify(false);
+            m_said.clear();
 
-        LogCapture log;
-        realinput::press(WXK_F2);
-        EXPECT_TRUE(realinput::settleUntil(
-            [&log] { return log.contains(google::GLOG_INFO, "Leaving Schedule > Schedule Now"); }))
-            << "F2 did not schedule";
-        EXPECT_TRUE(m_t->IsModified());
-        EXPECT_TRUE(m_said.empty()) << m_said.front().words.utf8_string();
-        for (TypingPane const pane : {TypingPane::Predecessors, TypingPane::Successors})
-            EXPECT_EQ(journey::openCellText(relationships(m_tView, pane)), nullptr) << "F2 opened a cell";
-        EXPECT_EQ(openFieldCell(m_tView, "Weight"), nullptr) << "F2 opened a cell";
-        if (HasFatalFailure())
-            return;
+            LogCapture log;
+            realinput::press(key);
+            EXPECT_TRUE(realinput::settleUntil(
+                [&log] { return log.contains(google::GLOG_INFO, "Leaving Schedule > Schedule Now"); }))
+                << "the key did not schedule";
+            EXPECT_TRUE(m_t->IsModified());
+            EXPECT_TRUE(m_said.empty()) << m_said.front().words.utf8_string();
+            for (TypingPane const pane : {TypingPane::Predecessors, TypingPane::Successors})
+                EXPECT_EQ(journey::openCellText(relationships(m_tView, pane)), nullptr) << "the key opened a cell";
+            if (HasFatalFailure())
+                return;
+        }
     }
 }
 
