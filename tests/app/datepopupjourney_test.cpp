@@ -4,6 +4,7 @@
 // previous control as they do from the closed field, Enter on a day and a day clicked after Page Up choose it
 // and leave the keyboard in the field, and Escape with no calendar open still cancels the dialog.
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -224,8 +225,8 @@ void walkTheCalendar(wxDialog* dialog, DateField* field, wxTextCtrl const* typed
     EXPECT_FALSE(dialog->IsShown()) << "Escape in the field did not cancel the dialog";
 }
 
-// Activities 10 and 20, 10 leading to 20.
-class DatePopupJourney : public ProjectJourney {
+// Activities 10 and 20, 10 leading to 20; the dialog whose calendar is walked is the test's parameter.
+class DatePopupJourney : public ProjectJourney, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
@@ -257,7 +258,10 @@ protected:
     std::vector<wxString> m_messages;
 };
 
-TEST_F(DatePopupJourney, EscapeInTheCalendarOfADialogClosesOnlyTheCalendar)
+// Each dialog with a date field, its own test, so that the dialogs' walks run side by side.
+constexpr int kDatePopupDialogs = 6;
+
+TEST_P(DatePopupJourney, EscapeInTheCalendarOfADialogClosesOnlyTheCalendar)
 {
     pick("20");
     std::size_t const documents = wxGetApp().m_docManager->GetDocumentsVector().size();
@@ -333,15 +337,17 @@ TEST_F(DatePopupJourney, EscapeInTheCalendarOfADialogClosesOnlyTheCalendar)
                            }));
          }},
     };
-    for (Dialog const& dialog : dialogs) {
-        SCOPED_TRACE(dialog.name);
-        dialog.walk();
-        realinput::settle();
-    }
-    // Every dialog was cancelled: no project was made and nothing changed.
+    static_assert(std::size(dialogs) == kDatePopupDialogs);
+    Dialog const& dialog = dialogs[GetParam()];
+    SCOPED_TRACE(dialog.name);
+    dialog.walk();
+    realinput::settle();
+    // The dialog was cancelled: no project was made and nothing changed.
     EXPECT_EQ(wxGetApp().m_docManager->GetDocumentsVector().size(), documents);
     EXPECT_FALSE(m_document->IsModified());
     EXPECT_TRUE(m_messages.empty()) << m_messages.front().utf8_string();
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DatePopupJourney, ::testing::Range(0, kDatePopupDialogs));
 
 } // namespace

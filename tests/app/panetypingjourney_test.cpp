@@ -341,7 +341,7 @@ char const* leavingName(Leaving way)
     return names[static_cast<int>(way)];
 }
 
-class PendingTypingJourney : public PaneTypingJourney {
+class PendingTypingJourney : public PaneTypingJourney, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
@@ -534,11 +534,11 @@ protected:
     ProjectDocument* m_other = nullptr;
 };
 
-// Each pane, with a value typed and not entered, then left each way a user leaves it, in an otherwise saved
+// Each pane (the test's parameter, so that the panes run side by side), with a value typed and not entered, then left each way a user leaves it, in an otherwise saved
 // project: the value is entered before the selection moves, before Save writes the file, before Close and
 // Quit ask about unsaved work (asked, and Cancel keeps the project open with the value), and before
 // Schedule Now; nothing is said.
-TEST_F(PendingTypingJourney, TypingLeftInAPaneIsEnteredBeforeTheSelectionMovesSaveCloseQuitAndScheduleNow)
+TEST_P(PendingTypingJourney, TypingLeftInAPaneIsEnteredBeforeTheSelectionMovesSaveCloseQuitAndScheduleNow)
 {
     Pane const panes[] = {Pane::UserDefinedFields, Pane::Predecessors, Pane::Successors,    Pane::Resources,
                           Pane::TaskNotes,         Pane::TableCell,    Pane::ActivityEditor};
@@ -555,7 +555,8 @@ TEST_F(PendingTypingJourney, TypingLeftInAPaneIsEnteredBeforeTheSelectionMovesSa
             return static_cast<int>(caption == "Save Changes?" ? wxCANCEL : wxOK);
         })};
     int turn = 0;
-    for (Pane const pane : panes) {
+    {
+        Pane const pane = panes[GetParam()];
         for (Leaving const way : ways) {
             SCOPED_TRACE(std::string(paneName(pane)) + ", then " + leavingName(way));
             ++turn;
@@ -606,5 +607,7 @@ TEST_F(PendingTypingJourney, TypingLeftInAPaneIsEnteredBeforeTheSelectionMovesSa
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Panes, PendingTypingJourney, ::testing::Range(0, 7));
 
 } // namespace
