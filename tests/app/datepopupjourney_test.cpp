@@ -67,9 +67,9 @@ void clickDay(wxCalendarCtrlBase* calendar, wxDateTime const& day)
     ASSERT_GT(found, 0) << "the calendar does not show " << day.FormatISODate();
     wxUIActionSimulator mouse;
     mouse.MouseMove(calendar->ClientToScreen(wxPoint(sum.x / found, sum.y / found)));
-    realinput::settle(5);
+    realinput::handled();
     mouse.MouseClick();
-    realinput::settle();
+    realinput::handled();
 }
 
 // The window the keyboard is in, as the display says: the innermost window whose native part holds the
@@ -172,7 +172,7 @@ void walkTheCalendar(wxDialog* dialog, DateField* field, wxTextCtrl const* typed
         EXPECT_FALSE(field->calendarShown()) << "Tab did nothing";
         EXPECT_EQ(field->text(), before);
         ASSERT_TRUE(dialog->IsShown());
-        realinput::settle();
+        realinput::settleUntil([&] { return keyboardWindow(dialog) == (back ? previous : next); }, 100);
         wxWindow* const now = keyboardWindow(dialog);
         EXPECT_EQ(now, back ? previous : next)
             << "the keyboard is in a " << className(now) << (field->IsDescendant(now) ? " of the date field" : "")
@@ -290,7 +290,7 @@ TEST_P(DatePopupJourney, EscapeInTheCalendarOfADialogClosesOnlyTheCalendar)
                                EXPECT_GT(list->GetItemCount(), 0);
                                list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                                                   wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-                               realinput::settle();
+                               realinput::handled();
                                wxTEST_DIALOG(journey::sendButton(*calendars, CalendarCreator::ID_REPEAT),
                                              OnScreen<CalendarRecurrence>([](CalendarRecurrence* dialog) {
                                                  realinput::focusTopLevel(dialog);
@@ -341,7 +341,7 @@ TEST_P(DatePopupJourney, EscapeInTheCalendarOfADialogClosesOnlyTheCalendar)
     Dialog const& dialog = dialogs[GetParam()];
     SCOPED_TRACE(dialog.name);
     dialog.walk();
-    realinput::settle();
+    realinput::handled();
     // The dialog was cancelled: no project was made and nothing changed.
     EXPECT_EQ(wxGetApp().m_docManager->GetDocumentsVector().size(), documents);
     EXPECT_FALSE(m_document->IsModified());

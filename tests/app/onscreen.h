@@ -18,7 +18,8 @@ protected:
     int OnInvoked(Dialog* dialog) const override
     {
         dialog->Show();
-        realinput::settle(20);
+        realinput::settleUntil([dialog] { return dialog->IsShownOnScreen(); });
+        realinput::handled();
         int const result = m_run(dialog);
         // Shown without its modal loop, the dialog ends by hiding itself.
         bool const ended = !dialog->IsShown();

@@ -177,12 +177,12 @@ TEST_F(PaneTypingJourney, UndoAndRedoActOnTheTypingOfTheUserDefinedFieldsPaneFir
             realinput::press('z', wxMOD_CONTROL);
         else
             journey::command(m_view, wxID_UNDO);
-        realinput::settle();
+        realinput::handled();
         EXPECT_EQ(estimate(c.activity), 48500000) << "Undo went past the typing";
         EXPECT_EQ(contract(c.activity), "");
         EXPECT_EQ(steps(), before + 2) << "the typing made no step of its own";
         journey::command(m_view, wxID_REDO);
-        realinput::settle();
+        realinput::handled();
         EXPECT_EQ(contract(c.activity), "C-300") << "the typing is gone for good";
         EXPECT_EQ(estimate(c.activity), 48500000);
     }
@@ -219,7 +219,7 @@ TEST_F(PaneTypingJourney, UndoAndRedoApplyTheTypingOfTheResourcesPaneFirst)
     EXPECT_DOUBLE_EQ(crewAllocation(), 16.0);
     EXPECT_EQ(steps(), 2u) << "the typing made no step of its own";
     journey::command(m_view, wxID_REDO);
-    realinput::settle();
+    realinput::handled();
     // Three a day, the fixed figure.
     EXPECT_DOUBLE_EQ(crewAllocation(), 3.0) << "the typing is gone for good";
     EXPECT_TRUE(m_messages.empty()) << m_messages.front().utf8_string();
@@ -362,7 +362,7 @@ protected:
         m_other->Modify(true);
         m_view->m_frame->Activate();
         realinput::focusTopLevel(m_view->m_frame);
-        realinput::settle();
+        realinput::settleUntil([this] { return wxGetApp().m_docManager->GetCurrentDocument() == m_document; });
         ASSERT_EQ(wxGetApp().m_docManager->GetCurrentDocument(), m_document);
     }
     void TearDown() override
@@ -389,18 +389,10 @@ protected:
         ADD_FAILURE() << "no such column";
         return nullptr;
     }
-    void clickAt(wxPoint at)
-    {
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(at);
-        realinput::settle(5);
-        mouse.MouseClick();
-        realinput::settle();
-    }
     // A click on the activity's ID in the table.
     void clickActivity(char const* id)
     {
-        clickAt(journey::tableCell(m_view, id, tableColumn<IdColumn>()));
+        realinput::clickAt(journey::tableCell(m_view, id, tableColumn<IdColumn>()));
         ASSERT_EQ(m_view->selectedActivities(), std::vector<Activity const*>{activity(id)});
     }
 
@@ -460,7 +452,7 @@ protected:
             ASSERT_TRUE(panel->IsShownOnScreen());
             ASSERT_EQ(panel->m_grid->GetCellValue(0, PredSuccPanel::COL_ID),
                       pane == Pane::Predecessors ? "40" : "50");
-            clickAt(journey::gridCell(panel->m_grid, 0, PredSuccPanel::COL_LAG));
+            realinput::clickAt(journey::gridCell(panel->m_grid, 0, PredSuccPanel::COL_LAG));
             realinput::type(text);
             ASSERT_TRUE(panel->m_grid->IsCellEditControlEnabled());
             break;
@@ -488,7 +480,7 @@ protected:
         }
         case Pane::TableCell:
             // A key typed on the focused cell starts the edit with it.
-            clickAt(journey::tableCell(m_view, "40", tableColumn<DescriptionColumn>()));
+            realinput::clickAt(journey::tableCell(m_view, "40", tableColumn<DescriptionColumn>()));
             realinput::type(text);
             ASSERT_EQ(m_view->m_editActivity->m_description->GetValue(), text);
             break;
@@ -511,22 +503,22 @@ protected:
             break;
         case Leaving::Save:
             journey::command(m_view, wxID_SAVE);
-            realinput::settle();
+            realinput::handled();
             break;
         case Leaving::Close:
             journey::command(m_view, wxID_CLOSE);
-            realinput::settle();
+            realinput::handled();
             break;
         case Leaving::QuitKey:
             realinput::press('q', wxMOD_CONTROL);
             break;
         case Leaving::QuitCloseBox:
             wxGetApp().m_mainFrame->Close(false);
-            realinput::settle();
+            realinput::handled();
             break;
         case Leaving::ScheduleNow:
             journey::command(m_view, ProjectView::ID_SCHEDULE_NOW);
-            realinput::settle();
+            realinput::handled();
             break;
         }
     }

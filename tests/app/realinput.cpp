@@ -1,5 +1,6 @@
 #include "realinput.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include <wx/app.h>
@@ -34,6 +35,27 @@ void settle(int turns)
     }
 }
 
+void handled()
+{
+    // Every event the display server made before its answer comes ahead of the answer.
+    XSync(gdk_x11_get_default_xdisplay(), 0);
+    // Quiet for a frame's time: what the events started (a layout, a call after the event) is done too.
+    auto const frame = std::chrono::milliseconds(20);
+    auto const latest = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto quietSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < latest) {
+        bool const busy = gdk_events_pending() || wxTheApp->HasPendingEvents();
+        wxTheApp->Yield(true);
+        auto const now = std::chrono::steady_clock::now();
+        if (busy)
+            quietSince = now;
+        else if (now - quietSince >= frame)
+            return;
+        else
+            wxMilliSleep(1);
+    }
+}
+
 bool settleUntil(std::function<bool()> const& done, int turnsAtMost)
 {
     for (int turn = 0; turn < turnsAtMost; ++turn) {
@@ -52,10 +74,10 @@ void focusTopLevel(wxWindow* window)
     if (!top->IsShown())
         top->Show();
     top->Raise();
-    settle(5);
+    handled();
     if (GdkWindow* const gdk = gtk_widget_get_window(top->GetHandle()))
         gdk_window_focus(gdk, GDK_CURRENT_TIME);
-    settle();
+    handled();
 }
 
 void click(wxWindow* window, bool doubleClick)
@@ -64,19 +86,19 @@ void click(wxWindow* window, bool doubleClick)
     wxRect const area = window->GetScreenRect();
     wxPoint const at = area.GetPosition() + wxPoint(area.width / 2, area.height / 2);
     mouse.MouseMove(at);
-    settle(5);
+    handled();
     if (doubleClick)
         mouse.MouseDblClick();
     else
         mouse.MouseClick();
-    settle();
+    handled();
 }
 
 void wheel(wxPoint const& at, int notches)
 {
     wxUIActionSimulator mouse;
     mouse.MouseMove(at);
-    settle(5);
+    handled();
     Display* const display = gdk_x11_get_default_xdisplay();
     // The display server's buttons 4 and 5 are the wheel's notches up and down.
     unsigned const button = notches < 0 ? 4 : 5;
@@ -84,9 +106,9 @@ void wheel(wxPoint const& at, int notches)
         XTestFakeButtonEvent(display, button, 1, 0);
         XTestFakeButtonEvent(display, button, 0, 0);
         XFlush(display);
-        settle(3);
+        handled();
     }
-    settle();
+    handled();
 }
 
 bool clickGridValue(wxPropertyGrid* grid, wxString const& label)
@@ -100,9 +122,9 @@ bool clickGridValue(wxPropertyGrid* grid, wxString const& label)
                            wxSize(splitter + (rect.width - splitter) / 2, rect.height / 2);
     wxUIActionSimulator mouse;
     mouse.MouseMove(grid->GetPanel()->ClientToScreen(inside));
-    settle(5);
+    handled();
     mouse.MouseClick();
-    settle();
+    handled();
     return true;
 }
 
@@ -150,16 +172,15 @@ void type(wxString const& text)
         int const key = static_cast<int>(c.GetValue());
         // A capital is the letter's key with Shift, as on a keyboard.
         keyboard.Char(key, key >= 'A' && key <= 'Z' ? wxMOD_SHIFT : wxMOD_NONE);
-        settle(3);
+        handled();
     }
-    settle();
 }
 
 void press(int key, int modifiers)
 {
     wxUIActionSimulator keyboard;
     keyboard.Char(key, modifiers);
-    settle();
+    handled();
 }
 
 void escapeTheNextDialog(std::function<void(std::string const&)> wrong)
@@ -188,24 +209,24 @@ void clickAt(wxPoint const& at)
 {
     wxUIActionSimulator mouse;
     mouse.MouseMove(at);
-    settle(5);
+    handled();
     mouse.MouseClick();
-    settle();
+    handled();
 }
 
 void drag(wxPoint const& from, wxPoint const& to)
 {
     wxUIActionSimulator mouse;
     mouse.MouseMove(from);
-    settle(5);
+    handled();
     mouse.MouseDown();
-    settle(5);
+    handled();
     mouse.MouseMove(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
-    settle(5);
+    handled();
     mouse.MouseMove(to);
-    settle(5);
+    handled();
     mouse.MouseUp();
-    settle();
+    handled();
 }
 
 } // namespace realinput

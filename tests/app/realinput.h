@@ -14,8 +14,11 @@ class wxWindow;
 
 namespace realinput {
 
-// Lets the toolkit handle what the display has sent so far.
+// Lets the toolkit run for a while (20 turns of 10 ms by default), whatever comes.
 void settle(int turns = 20);
+// Waits until the toolkit has handled every event the display has sent so far, and what those events started:
+// nothing left waiting for a frame's time. Each press, click and text typed below ends with it.
+void handled();
 // Lets the toolkit handle what the display sends until `done` holds, for about three seconds at most;
 // whether it came to hold.
 bool settleUntil(std::function<bool()> const& done, int turnsAtMost = 300);
