@@ -179,6 +179,17 @@ bool showsTyping(wxPGProperty const* row)
     return pane != nullptr && pane->typingOf(row);
 }
 
+// The cell's text shows the pane's typing for the row, and tells the pane when the keyboard leaves it.
+void keepTypingIn(wxTextCtrl* text, EditUserDefinedFieldsDialog* pane, wxPGProperty const* row)
+{
+    if (boost::optional<wxString> const typed = pane->typingOf(row))
+        text->ChangeValue(*typed);
+    text->Bind(wxEVT_KILL_FOCUS, [pane](wxFocusEvent& event) {
+        event.Skip();
+        pane->keyboardLeft();
+    });
+}
+
 // What the cells of the pane share: the grid never takes a value from a cell on its own (the pane enters
 // the typing), and what the grid puts into a cell on its own (the row's text as the keyboard leaves the cell
 // or comes back to it, an empty text for a row without a value) gives way to the typing, which stays shown.
@@ -214,14 +225,8 @@ public:
         wxPGWindowList made = wxPGTextCtrlEditor::CreateControls(grid, row, pos, size);
         auto* const text = dynamic_cast<wxTextCtrl*>(made.GetPrimary());
         EditUserDefinedFieldsDialog* const pane = paneOf(grid);
-        if (text != nullptr && pane != nullptr) {
-            if (boost::optional<wxString> const typed = pane->typingOf(row))
-                text->ChangeValue(*typed);
-            text->Bind(wxEVT_KILL_FOCUS, [pane](wxFocusEvent& event) {
-                event.Skip();
-                pane->keyboardLeft();
-            });
-        }
+        if (text != nullptr && pane != nullptr)
+            keepTypingIn(text, pane, row);
         return made;
     }
     void UpdateControl(wxPGProperty* row, wxWindow* control) const override
@@ -275,9 +280,8 @@ public:
         EditUserDefinedFieldsDialog* const pane = paneOf(grid);
         if (field == nullptr || pane == nullptr)
             return made;
-        if (boost::optional<wxString> const typed = pane->typingOf(row))
-            field->entry()->ChangeValue(*typed);
         wxTextCtrl* const entry = field->entry();
+        keepTypingIn(entry, pane, row);
         entry->Bind(wxEVT_TEXT, [pane, grid, field](wxCommandEvent& event) {
             event.Skip();
             if (wxPGProperty* const shown = grid->GetSelection())
@@ -286,10 +290,6 @@ public:
         entry->Bind(wxEVT_TEXT_ENTER, [pane](wxCommandEvent& event) {
             event.Skip();
             pane->enterTyping();
-        });
-        entry->Bind(wxEVT_KILL_FOCUS, [pane](wxFocusEvent& event) {
-            event.Skip();
-            pane->keyboardLeft();
         });
         return made;
     }
