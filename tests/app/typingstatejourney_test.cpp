@@ -703,4 +703,21 @@ TEST_F(TypingStateJourney, F2AndF9ScheduleNowWhereverTheKeyboardIsInTheWindow)
     }
 }
 
+// Delete on a row of a relationship grid deletes that relationship and nothing else: the menu's Delete, which
+// asks whether to delete the selected activities, does not follow it.
+TEST_F(TypingStateJourney, DeleteInARelationshipGridDeletesThatRelationshipAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(clickActivity(m_tView, "C1040"));
+    wxGrid* const grid = relationships(m_tView, TypingPane::Predecessors);
+    realinput::clickAt(journey::gridCell(grid, 0, PredSuccPanel::COL_ID));
+    ASSERT_TRUE(realinput::settleUntil([grid] { return realinput::keyboardIn(grid); }));
+    ASSERT_EQ(lag(activitiesOf(m_t)), 0);
+    m_said.clear();
+
+    realinput::press(WXK_DELETE);
+    EXPECT_EQ(lag(activitiesOf(m_t)), -1) << "the relationship from C1030 is still there";
+    EXPECT_EQ(activitiesOf(m_t).getActivityCount(), 3u);
+    EXPECT_TRUE(m_said.empty()) << m_said.front().words.utf8_string();
+}
+
 } // namespace
