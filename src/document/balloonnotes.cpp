@@ -7,7 +7,7 @@
 
 #include "model/activity.h"
 
-wxDEFINE_EVENT(qpmEVT_BALLOON, BalloonNoteEvent);
+wxDEFINE_EVENT(qvmEVT_BALLOON, BalloonNoteEvent);
 wxIMPLEMENT_DYNAMIC_CLASS(BalloonNoteEvent, wxCommandEvent);
 
 // ---- BalloonNote
@@ -241,9 +241,9 @@ boost::signals2::connection BalloonNotepad::subscribeNotesDeleted(NotesDeleted::
 
 // ---- BalloonNoteEvent
 
-BalloonNoteEvent::BalloonNoteEvent() : wxCommandEvent(qpmEVT_BALLOON, 0) {}
+BalloonNoteEvent::BalloonNoteEvent() : wxCommandEvent(qvmEVT_BALLOON, 0) {}
 
 BalloonNoteEvent::BalloonNoteEvent(BalloonNote* note, int button, CpmCheckerView* view)
-    : wxCommandEvent(qpmEVT_BALLOON, 0), m_button(button), m_note(note), m_view(view)
+    : wxCommandEvent(qvmEVT_BALLOON, 0), m_button(button), m_note(note), m_view(view)
 {
 }

@@ -174,4 +174,4 @@ private:
     wxDECLARE_DYNAMIC_CLASS_NO_ASSIGN(BalloonNoteEvent);
 };
 
-wxDECLARE_EVENT(qpmEVT_BALLOON, BalloonNoteEvent);
+wxDECLARE_EVENT(qvmEVT_BALLOON, BalloonNoteEvent);

@@ -97,7 +97,7 @@ wxEND_EVENT_TABLE()
 ProjectView::ProjectView()
 {
     // A pressed balloon-note button reaches the view from the chart; the notepad performs it.
-    Bind(qpmEVT_BALLOON, &ProjectView::onBalloonNoteEvent, this);
+    Bind(qvmEVT_BALLOON, &ProjectView::onBalloonNoteEvent, this);
     Bind(wxEVT_MENU, &ProjectView::onToolsRunCPMChecker, this, 1101);
     Bind(wxEVT_MENU, &ProjectView::onToolsStopCPMChecker, this, 1103);
     bindFormatMenu();

@@ -330,7 +330,7 @@ TEST_F(ChartGesturesTest, ABalloonButtonFiresOnTheReleaseOfAPressOnAButton)
     MR_BalloonNoteButton stop(&note, new MR_Rectangle(20, 0, 10, 10, 1), BN_STOP, 1);
     MR_BalloonNote body(&note, new MR_Rectangle(0, 0, 40, 30, 2), 2);
     std::vector<int> fired;
-    canvas().Bind(qpmEVT_BALLOON, [&](BalloonNoteEvent& event) { fired.push_back(event.getButton()); });
+    canvas().Bind(qvmEVT_BALLOON, [&](BalloonNoteEvent& event) { fired.push_back(event.getButton()); });
     auto route = [&](wxMouseEvent event, MouseRegion* region) {
         event.SetEventObject(&canvas());
         EXPECT_TRUE(canvas().handleBalloonNote(event, region));
