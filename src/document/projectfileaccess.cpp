@@ -377,7 +377,7 @@ ProjectFileAccess::Lock ProjectFileAccess::lock(wxString const& path, bool lockR
         return Lock::OpenElsewhere;
     }
     bool heldElsewhere = false;
-    m_lockFd = createLockFileAt(lockFileBeside(wxString(m_place.c_str(), wxConvFile)), heldElsewhere);
+    m_lockFd = createLockFileAt(ownLockPath(), heldElsewhere);
     if (heldElsewhere) {
         ::flock(m_fd, LOCK_UN);
         m_readOnly = true;
@@ -400,16 +400,21 @@ ProjectFileAccess::Lock ProjectFileAccess::lock(wxString const& path, bool lockR
     return Lock::Locked;
 }
 
+wxString ProjectFileAccess::ownLockPath() const
+{
+    return lockFileBeside(wxString(m_place.c_str(), wxConvFile));
+}
+
 boost::optional<LockFileData> ProjectFileAccess::lockData() const
 {
     if (m_place.empty())
         return boost::none;
-    return lockFileDataAt(lockFileBeside(wxString(m_place.c_str(), wxConvFile)));
+    return lockFileDataAt(ownLockPath());
 }
 
 bool ProjectFileAccess::removeLockByForce() const
 {
-    return !m_place.empty() && forcedRemoveLockFileAt(lockFileBeside(wxString(m_place.c_str(), wxConvFile)));
+    return !m_place.empty() && forcedRemoveLockFileAt(ownLockPath());
 }
 
 unsigned ProjectFileAccess::names() const

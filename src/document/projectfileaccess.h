@@ -152,6 +152,9 @@ public:
     void adopt(SaveTarget const& target);
 
 private:
+    // The lock file beside the file open.
+    wxString ownLockPath() const;
+
     int m_fd = -1;
     int m_lockFd = -1;
     bool m_readOnly = false;
