@@ -57,6 +57,7 @@
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
+#include "app/crashrecovery.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "childapp.h"
@@ -1150,7 +1151,7 @@ TEST_F(DeclinedElsewhereJourney, ASavedCopyOfACopyTakesNoneOfTheProjectsDeclined
 // the copies and records of such projects do not grow with the rounds; those of the newest projects stay.
 TEST_F(DeclinedElsewhereJourney, DeclinedCopiesOfProjectsNeverSavedDoNotPileUp)
 {
-    int const rounds = 7;
+    int const rounds = static_cast<int>(kKeptNewProjects) + 4;
     for (int round = 1; round <= rounds; ++round) {
         forget();
         ASSERT_NO_FATAL_FAILURE(killHard(
@@ -1165,7 +1166,7 @@ TEST_F(DeclinedElsewhereJourney, DeclinedCopiesOfProjectsNeverSavedDoNotPileUp)
     ASSERT_EQ(named.size(), 1u) << offered.front();
     EXPECT_TRUE(fs::exists(named.front()));
     // A killed program's copy stays under two names: the auto-save's and the crash copy's.
-    std::size_t const kept = 3;
+    std::size_t const kept = kKeptNewProjects;
     EXPECT_LE(autosaveFiles().size(), 2 * kept) << ::testing::PrintToString(autosaveFiles());
     EXPECT_LE(records(), kept);
 }
