@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <glog/logging.h>
 #include <wx/datetime.h>
@@ -354,12 +357,26 @@ std::set<wxString> copiesRecordsStillName(wxString const& crashFolder)
 }
 
 std::vector<wxString> offeredCopiesOf(wxString const& crashFolder, wxString const& autoSaveFolder,
-                                      wxString const& project)
+                                      wxString const& project, wxString const& file)
 {
     std::vector<wxString> copies;
+    wxFileName const saved(file);
     for (wxString const& path : crashRecords(crashFolder)) {
         crashrecord::Record record;
         if (!readRecord(path, record) || !record.offered || keptByRunningProgram(record))
+            continue;
+        // The record names the file of each copy; a copy a start kept goes with the file of the copy it was
+        // kept of, the record's copy of the same project.
+        bool ofTheFile = false;
+        for (crashrecord::Copy const& line : record.copies) {
+            wxString const copy = wxString::FromUTF8(line.copy);
+            wxString const document = wxString::FromUTF8(line.document);
+            ofTheFile =
+                ofTheFile ||
+                (!copy.empty() && copynames::projectOfCopy(wxFileName(copy).GetFullName()) == project &&
+                 wxFileName(document).IsAbsolute() && wxFileName(document).SameAs(saved));
+        }
+        if (!ofTheFile)
             continue;
         // Only a copy of the program's own in its folder: what a record names elsewhere is nobody's to
         // remove.
@@ -371,6 +388,43 @@ std::vector<wxString> offeredCopiesOf(wxString const& crashFolder, wxString cons
         }
     }
     return copies;
+}
+
+std::vector<wxString> outnumberedCopiesOfNewProjects(wxString const& crashFolder,
+                                                     wxString const& autoSaveFolder, std::size_t kept)
+{
+    // Each project never saved by its copies' name, with its copies and when the newest was written.
+    struct Project {
+        std::vector<wxString> copies;
+        std::time_t newest = 0;
+    };
+    std::map<wxString, Project> projects;
+    for (wxString const& path : crashRecords(crashFolder)) {
+        crashrecord::Record record;
+        if (!readRecord(path, record) || !record.offered || keptByRunningProgram(record))
+            continue;
+        for (wxString const& copy : copiesNamedBy(record)) {
+            std::optional<wxString> const name = copynames::projectOfCopy(wxFileName(copy).GetFullName());
+            if (!name || !copynames::ofNewDocument(*name) ||
+                copyFound(copy, autoSaveFolder) != CopyFound::Regular)
+                continue;
+            Project& project = projects[*name];
+            if (std::find(project.copies.begin(), project.copies.end(), copy) == project.copies.end())
+                project.copies.push_back(copy);
+            project.newest = std::max(project.newest, modificationTime(copy));
+        }
+    }
+    std::vector<std::pair<wxString, Project>> byAge(projects.begin(), projects.end());
+    // Newest first; of two written at the same moment, the name decides, so that every start keeps the same.
+    std::stable_sort(byAge.begin(), byAge.end(), [](auto const& a, auto const& b) {
+        return a.second.newest != b.second.newest ? a.second.newest > b.second.newest : a.first > b.first;
+    });
+    std::vector<wxString> outnumbered;
+    for (std::size_t n = byAge.size(); n > kept; --n) {
+        for (wxString const& copy : byAge[n - 1].second.copies)
+            outnumbered.push_back(copy);
+    }
+    return outnumbered;
 }
 
 std::size_t removeSpentRecords(wxString const& crashFolder)

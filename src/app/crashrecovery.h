@@ -113,11 +113,23 @@ std::set<wxString> copiesRecordsStillName(wxString const& crashFolder);
 void markCrashRecordsOffered(std::vector<wxString> const& records);
 
 // The copies of one project (by the name its copies go by, `copynames::autoSaveName`) that records a start
-// has offered name, and that the auto-save folder still holds as regular files: the user declined them, or
-// opened them and let them go. A record that no start has offered yet, or that a running program keeps, is
-// not asked.
+// has offered name as copies of the file `file`, and that the auto-save folder still holds as regular files:
+// the user declined them, or opened them and let them go. A copy of another file whose copies go by the same
+// name (a copy of a copy saved elsewhere) is not one of them. A record that no start has offered yet, or
+// that a running program keeps, is not asked.
 std::vector<wxString> offeredCopiesOf(wxString const& crashFolder, wxString const& autoSaveFolder,
-                                      wxString const& project);
+                                      wxString const& project, wxString const& file);
+
+// The declined copies of projects never saved that stay: those of the newest few. No save of such a project
+// takes its copies along, and a project never saved that ends without a word again and again would
+// otherwise leave a copy and a record each time.
+constexpr std::size_t kKeptNewProjects = 3;
+
+// The copies that records a start has offered name of projects never saved, but for those of the `kept`
+// projects whose copies are newest: the auto-save folder's regular files, older projects first.
+std::vector<wxString> outnumberedCopiesOfNewProjects(wxString const& crashFolder,
+                                                     wxString const& autoSaveFolder,
+                                                     std::size_t kept = kKeptNewProjects);
 
 // Removes the records a start has offered that have nothing left to offer: every copy they name is gone. A
 // crash's record that named no copy stays: it tells the fault, for the reports. Answers how many went.

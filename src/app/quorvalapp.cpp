@@ -241,7 +241,9 @@ bool QuorvalApp::OnInit()
     m_autoSaveTimer.setStillNamed([] { return copiesRecordsStillName(crashFolder()); });
     // The copies the user declined at a start, and their records, go once the project's file outdates them.
     m_autoSaveTimer.setDeclined(
-        [](wxString const& name) { return offeredCopiesOf(crashFolder(), autoSaveFolder(), name); },
+        [](wxString const& name, wxString const& file) {
+            return offeredCopiesOf(crashFolder(), autoSaveFolder(), name, file);
+        },
         [] { removeSpentRecords(crashFolder()); });
     Bind(wxEVT_IDLE, &QuorvalApp::onIdle, this);
     installManageDialogs();
@@ -558,6 +560,9 @@ void QuorvalApp::finishStartUp()
     CrashFindings const recovery = std::move(m_recovery);
     m_recovery = CrashFindings();
     offerRecovery(recovery, m_docManager, autoSaveFolder(), m_mainFrame);
+    // Projects never saved have no save to take their declined copies along: only the newest few stay.
+    m_autoSaveTimer.releaseCopies(outnumberedCopiesOfNewProjects(crashFolder(), autoSaveFolder()),
+                                  "declined, of a project never saved that newer ones outnumber");
     // Earlier runs' copies: stale locks beside them go, and a folder full of old ones is told of.
     copyfolder::tidyAtStart(autoSaveFolder(), crashFolder(), std::time(nullptr), m_mainFrame,
                             copiesRecordsStillName(crashFolder()), endsOfCopies(crashFolder()));

@@ -386,12 +386,21 @@ void AutoSaveTimer::releaseDeclinedCopies(wxDocument const* document)
         return;
     }
     std::vector<wxString> outdated;
-    for (wxString const& copy : m_declined(copynames::autoSaveName(*project))) {
+    for (wxString const& copy : m_declined(copynames::autoSaveName(*project), project->GetFilename())) {
         std::optional<timespec> const written = lastWritten(copy);
         if (written && writtenEarlier(*written, *file))
             outdated.push_back(copy);
     }
     removeCopies(outdated, nullptr, "declined at a start: its project's file is newer");
+    if (m_afterRelease)
+        m_afterRelease();
+}
+
+void AutoSaveTimer::releaseCopies(std::vector<wxString> const& copies, char const* why)
+{
+    if (copies.empty())
+        return;
+    removeCopies(copies, nullptr, why);
     if (m_afterRelease)
         m_afterRelease();
 }

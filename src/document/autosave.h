@@ -42,11 +42,12 @@ public:
     // The copies that the records of running programs (this one among them), and the records of ended
     // programs that no start has offered yet, name: no pruning removes them.
     void setStillNamed(std::function<std::set<wxString>()> named) { m_named = std::move(named); }
-    // The copies of a project (by the name its copies go by) that a start offered and the user did not take
-    // up, as the records of the ends say; and what follows each time such copies may have gone (the records
-    // that name none left go too).
-    void setDeclined(std::function<std::vector<wxString>(wxString const& name)> declined,
-                     std::function<void()> afterRelease)
+    // The copies of a project's file (by the name its copies go by, and the file) that a start offered and
+    // the user did not take up, as the records of the ends say; and what follows each time such copies may
+    // have gone (the records that name none left go too).
+    void
+    setDeclined(std::function<std::vector<wxString>(wxString const& name, wxString const& file)> declined,
+                std::function<void()> afterRelease)
     {
         m_declined = std::move(declined);
         m_afterRelease = std::move(afterRelease);
@@ -64,6 +65,9 @@ public:
     void documentClosed(wxDocument const* document);
     // The document's work was written to its file: the declined copies older than the file go.
     void documentSaved(wxDocument const* document);
+    // Copies that a start offered and that are needed no more go, as the declined ones of a saved project do
+    // (`why` for the log): none that an open document has open or that a record still names.
+    void releaseCopies(std::vector<wxString> const& copies, char const* why);
     // After the open documents changed: a recovered project whose work is now saved takes the copy it was
     // opened from along, and the older copies the ended program wrote of it; a project saved under another
     // name takes the copies along that were written under the name it had.
@@ -87,7 +91,7 @@ private:
     ApplicationShell* m_shell;
     std::function<void()> m_afterRun;
     std::function<std::set<wxString>()> m_named;
-    std::function<std::vector<wxString>(wxString const& name)> m_declined;
+    std::function<std::vector<wxString>(wxString const& name, wxString const& file)> m_declined;
     std::function<void()> m_afterRelease;
     copynames::DocumentCopies m_copies;
     bool m_failureTold = false;

@@ -112,6 +112,18 @@ wxString fittedFileName(wxString const& name, wxString const& ending)
                             pathKey(name.utf8_string()), ending);
 }
 
+wxString keptBackupStem(std::string const& place)
+{
+    wxString const name = wxFileName(wxString(place.c_str(), wxConvFile)).GetName();
+    return wxString::Format("%s-%08x", fittedStem(name, 9), pathKey(place));
+}
+
+bool ofNewDocument(wxString const& name)
+{
+    static boost::regex const newKey(".*-n[0-9a-f]{8}\\.qvx");
+    return boost::regex_match(name.utf8_string(), newKey);
+}
+
 wxString copyName(wxString const& name, std::uint32_t number, CopyKind kind)
 {
     return wxString::Format("%s.%s%u%s", wxFileName(name).GetName(), copyWord(kind), number, kCopyExtension);

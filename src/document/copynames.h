@@ -45,6 +45,16 @@ wxString autoSaveName(wxDocument const& document);
 // same rule.
 wxString fittedFileName(wxString const& name, wxString const& ending);
 
+// The name under which the program keeps the backups of the project file at `place` (its path, without
+// links) in a folder of its own, where none can be made beside the file: the file's name without its
+// extension, cut as a copy's is, and a short key of the whole path ("Plan-1a2b3c4d"), so that two projects
+// of the same name in different folders never share them.
+wxString keptBackupStem(std::string const& place);
+
+// Whether copies of that name (as `autoSaveName` gives it) are of a document never saved: its key is the
+// document's own, not that of a file's path.
+bool ofNewDocument(wxString const& name);
+
 // The name of the project a copy's file name stands for ("Plan-1a2b3c4d.qvx" for
 // "Plan-1a2b3c4d.crash2.qvx", also through copies of copies that older releases named after the copy);
 // nothing when the file name is no copy of this program.

@@ -217,15 +217,21 @@ int createLockFileAt(wxString const& lockPath, bool& heldElsewhere)
     // program sees.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         LOG(WARNING) << "Could not hold the lock file open against others: " << std::strerror(errno);
-    bool const written = projectfile::writeWhole(fd, text);
-    if (!written)
-        LOG(ERROR) << "Could not write to lock file using write()";
-    // What a failed write left is this program's too.
-    std::string own = text;
-    if (!written && !readLockText(fd, own))
-        own.clear();
+    if (!projectfile::writeWhole(fd, text)) {
+        // A lock that does not say whose it is tells nobody anything: it goes (a full disk takes no text).
+        int const error = errno;
+        LOG(ERROR) << "Could not write to lock file using write(): " << std::strerror(error);
+        struct stat made {};
+        struct stat named {};
+        if (::fstat(fd, &made) == 0 && ::lstat(path.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
+            made.st_ino == named.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
     std::lock_guard<std::mutex> const hold(g_ownLocksGuard);
-    ownLocks()[fd] = OwnLock{path, own};
+    ownLocks()[fd] = OwnLock{path, text};
     return fd;
 }
 

@@ -32,6 +32,7 @@
 #include "document/repairedprojects.h"
 #include "document/shell.h"
 #include "document/statusprogress.h"
+#include "document/unfinishedwrites.h"
 #include "document/updatehints.h"
 #include "layout/layout.h"
 #include "model/activitymanager.h"
@@ -119,6 +120,43 @@ wxString windowHolding(wxString const& path, wxDocument const* saving)
         }
     }
     return wxFileNameFromPath(path);
+}
+
+// Where a backup goes that cannot lie beside its file: the auto-save folder, which Help > Show Auto-Saves
+// shows the user; none for a document without the program around it.
+boost::filesystem::path keptBackupFolder()
+{
+    ApplicationShell* const shell = applicationShell();
+    boost::optional<std::string> const folder =
+        shell != nullptr ? shell->settingText("autosave.path") : boost::none;
+    return folder ? boost::filesystem::path(*folder) : boost::filesystem::path();
+}
+
+// Keeps a whole copy of the file at `file` before it is written over in place: the only good copy is never
+// overwritten without one. The reason for the user when none could be kept anywhere.
+bool keepBackup(std::string const& file, std::tuple<bool, boost::filesystem::path>& backup, wxString& reason)
+{
+    backup = backupFile(boost::filesystem::path(file), keptBackupFolder());
+    if (std::get<0>(backup))
+        return true;
+    int const error = errno;
+    wxString why = projectaccess::writeErrorReason(error);
+    if (why.empty())
+        why = projectaccess::lockErrorReason(error);
+    LOG(ERROR) << "The project is not written over in place: no backup of " << file << " could be kept";
+    reason =
+        wxString::Format(_("it is written over in place, and no whole copy of it could be kept meanwhile "
+                           "(%s). Use Save As to save the project to a file of your choice"),
+                         why);
+    return false;
+}
+
+// Once a whole file stands at `file`: the backups of earlier saves and the new files that killed saves left
+// beside it hold nothing it lacks, and go.
+void tidyAfterSave(std::string const& file)
+{
+    removeBackupsOf(boost::filesystem::path(file), keptBackupFolder());
+    removeUnfinishedWrites(wxFileName(wxString(file.c_str(), wxConvFile)).GetPath());
 }
 
 // Telling the user of a file open elsewhere while this very program holds it would send them looking for
@@ -442,7 +480,7 @@ void ProjectDocument::tellOfRecoveredProject(wxString const& path) const
 std::shared_ptr<ProjectManager> ProjectDocument::offerBackup(wxString const& path, bool& declined)
 {
     declined = false;
-    for (FoundBackup const& backup : backupsOf(boost::filesystem::path(narrow(path)))) {
+    for (FoundBackup const& backup : backupsOf(boost::filesystem::path(narrow(path)), keptBackupFolder())) {
         auto project = std::make_shared<ProjectManager>();
         bool read = false;
         try {
@@ -458,12 +496,22 @@ std::shared_ptr<ProjectManager> ProjectDocument::offerBackup(wxString const& pat
         wxString const name = wxString(backup.path.filename().string().c_str(), wxConvFile);
         wxString const made = wxDateTime(static_cast<time_t>(backup.made)).Format("%Y-%m-%d %H:%M:%S");
         LOG(WARNING) << "Project file does not open; its backup " << backup.path.string() << " does";
-        int const answer = showMessageBox(
-            wxString::Format(_("The file \"%s\" could not be opened: it is damaged or was not saved to the end.\n\n"
-                               "The backup beside it, \"%s\", made %s, opens. Open the project from the "
-                               "backup? It keeps the name \"%s\" and is saved there at the next save."),
-                             wxFileNameFromPath(path), name, made, wxFileNameFromPath(path)),
-            _("Open Error"), wxYES_NO | wxICON_EXCLAMATION, GetDocumentWindow());
+        wxString const offer =
+            backup.beside
+                ? wxString::Format(
+                      _("The file \"%s\" could not be opened: it is damaged or was not saved to the "
+                        "end.\n\nThe backup beside it, \"%s\", made %s, opens. Open the project "
+                        "from the backup? It keeps the name \"%s\" and is saved there at the next "
+                        "save."),
+                      wxFileNameFromPath(path), name, made, wxFileNameFromPath(path))
+                : wxString::Format(
+                      _("The file \"%s\" could not be opened: it is damaged or was not saved to the "
+                        "end.\n\nThe backup the program kept of it in the auto-save folder (Help > "
+                        "Show Auto-Saves...), \"%s\", made %s, opens. Open the project from the "
+                        "backup? It keeps the name \"%s\" and is saved there at the next save."),
+                      wxFileNameFromPath(path), name, made, wxFileNameFromPath(path));
+        int const answer =
+            showMessageBox(offer, _("Open Error"), wxYES_NO | wxICON_EXCLAMATION, GetDocumentWindow());
         if (answer != wxYES) {
             LOG(INFO) << "User declined to open the backup";
             declined = true;
@@ -497,13 +545,11 @@ bool ProjectDocument::OnSaveDocument(wxString const& path)
 bool ProjectDocument::writeThrough(int fd, wxString& reason)
 {
     ProjectSerializer& serializer = m_project->serializer();
-    errno = 0;
     if (serializer.serialize(fd, m_project->m_saveCompressed))
         return true;
-    int const error = errno;
     reason = wxString::FromUTF8(serializer.m_saveProblem);
     if (reason.empty())
-        reason = projectaccess::writeErrorReason(error);
+        reason = projectaccess::writeErrorReason(serializer.m_saveError);
     return false;
 }
 
@@ -555,16 +601,26 @@ bool ProjectDocument::saveInPlace(wxString const& path)
         return false;
     ProjectFileAccess::OwnSave save;
     wxString reason;
-    if (!m_file.openOwnSave(save, reason)) {
+    std::tuple<bool, boost::filesystem::path> backup;
+    if (!m_file.openOwnSave(save, reason) || (save.inPlace && !keepBackup(m_file.place(), backup, reason))) {
         showMessageBox(wxString::Format(_("The file \"%s\" cannot be saved: %s."), path, reason),
                        _("Could not save"), kWarning, GetDocumentWindow());
         return false;
     }
-    // The last good file stays beside the project until the new one is complete.
-    auto const backup = backupFile(boost::filesystem::path(m_file.place()));
     projectaccess::reachMoment(projectaccess::Moment::SaveChecked, path);
-    if (!writeThrough(save.fd, reason) || !m_file.finishOwnSave(save, reason) ||
-        !(reason = projectaccess::writtenFileProblem(m_file.descriptor(), path)).empty()) {
+    bool saved = writeThrough(save.fd, reason);
+    if (saved && !save.inPlace) {
+        saved = m_file.finishOwnSave(save, reason);
+        // No rename replaces a name that another file is mounted over: the file there is written over in
+        // place, as one with other names is, a whole copy of it kept first.
+        if (!saved && save.nameBusy) {
+            LOG(WARNING) << "No rename replaces " << m_file.place() << ": it is written over in place";
+            saved = keepBackup(m_file.place(), backup, reason) && m_file.writeOwnSaveInPlace(save, reason);
+        }
+    }
+    if (saved)
+        saved = (reason = projectaccess::writtenFileProblem(m_file.descriptor(), path)).empty();
+    if (!saved) {
         // A file written in place and its lock stay held, so that the next save can succeed; the backup keeps
         // the last good contents until then. What a failed write left in the file is this document's own
         // doing. A new file that was not put in place goes.
@@ -574,7 +630,7 @@ bool ProjectDocument::saveInPlace(wxString const& path)
         showSaveError(reason);
         return false;
     }
-    removeBackup(backup);
+    tidyAfterSave(m_file.place());
     finishSave(path);
     return true;
 }
@@ -597,18 +653,23 @@ bool ProjectDocument::saveInNewFile(wxString const& path)
         refuseLockedTarget(path, *this);
         return false;
     }
-    auto const backup = backupFile(boost::filesystem::path(narrow(path)));
+    // A file that was there is written over in place: a whole copy of it is kept first.
+    std::tuple<bool, boost::filesystem::path> backup;
+    if (target.existed && !keepBackup(narrow(path), backup, reason)) {
+        ProjectFileAccess::abandon(target);
+        showMessageBox(wxString::Format(_("The file \"%s\" cannot be saved: %s."), path, reason),
+                       _("Could not save"), kWarning, GetDocumentWindow());
+        return false;
+    }
     if (!writeThrough(target.fd, reason) ||
         !(reason = projectaccess::writtenFileProblem(target.fd, path)).empty()) {
         // The document keeps the file and lock it had; a file made for this save goes again.
         showSaveError(reason);
-        if (!target.existed)
-            removeBackup(backup);
         ProjectFileAccess::abandon(target);
         return false;
     }
-    removeBackup(backup);
     m_file.adopt(target);
+    tidyAfterSave(m_file.place());
     finishSave(path);
     return true;
 }

@@ -12,7 +12,9 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "controls/messageboxdialog.h"
 #include "document/lockfile.h"
+#include "exchangeoptions/noticename.h"
 #include "projectfile/projectcontainer.h"
 
 namespace projectaccess {
@@ -272,7 +274,6 @@ void reachMoment(Moment moment, wxString const& path)
         momentHook()(moment, path);
 }
 
-// Why no lock file could be made beside the project, from the system's error number.
 wxString lockErrorReason(int error)
 {
     switch (error) {
@@ -485,15 +486,18 @@ ProjectFileAccess::Change ProjectFileAccess::changeAt(wxString const& path) cons
 wxString ProjectFileAccess::elsewhereReason(wxString const& path)
 {
     std::string const name = nativePath(path);
-    wxString const leads(projectfile::placeOf(name).c_str(), wxConvFile);
+    // A path of any length is quoted by names cut short and in lines of a box's width, and the words after
+    // it begin a line of their own: the toolkit wraps no line whose first word is wider than the box.
+    wxString const leads = qvlexch::noticePath(wxString(projectfile::placeOf(name).c_str(), wxConvFile),
+                                               MessageBoxDialog::kLineCharacters);
     struct stat entry {};
     if (::lstat(name.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))
         return wxString::Format(
-            _("it is now a link to \"%s\", not the project's file, and nothing is written "
+            _("it is now a link to \"%s\",\nnot the project's file, and nothing is written "
               "through it. Use Save As to save the project to a file of your choice"),
             leads);
     return wxString::Format(
-        _("its name now leads to \"%s\", not to the project's file, and nothing is written "
+        _("its name now leads to \"%s\",\nnot to the project's file, and nothing is written "
           "there. Use Save As to save the project to a file of your choice"),
         leads);
 }
@@ -534,12 +538,13 @@ bool ProjectFileAccess::openOwnSave(OwnSave& save, wxString& reason)
             return false;
     }
     // Renaming over the file would leave its other names (hard links) on the old content: those are written
-    // over in place, as is a file whose owner a new file cannot be given.
+    // over in place, as is a file whose owner or attributes (an access control list) a new file cannot be
+    // given.
     bool inPlace = heldThere && held.st_nlink > 1;
     if (!inPlace) {
-        bool ownerKept = true;
+        bool rightsKept = true;
         struct stat const& like = somethingThere && S_ISREG(there.st_mode) ? there : held;
-        if (projectfile::createReplacement(m_place, 0666, &like, save.file, ownerKept)) {
+        if (projectfile::createReplacement(m_place, 0666, &like, save.file, rightsKept)) {
             // The system's lock goes with the project to its new file.
             if (!projectaccess::takeFileLock(save.file.fd)) {
                 abandonOwnSave(save);
@@ -552,8 +557,8 @@ bool ProjectFileAccess::openOwnSave(OwnSave& save, wxString& reason)
         int const error = errno;
         LOG(WARNING) << "No new file could be made beside " << m_place << ": " << std::strerror(error);
         if (!heldThere) {
-            reason =
-                ownerKept ? projectaccess::lockErrorReason(error) : wxString(_("its owner cannot be kept"));
+            reason = rightsKept ? projectaccess::lockErrorReason(error)
+                                : wxString(_("its owner or its access rights cannot be kept"));
             return false;
         }
         inPlace = true;
@@ -578,6 +583,13 @@ bool ProjectFileAccess::finishOwnSave(OwnSave& save, wxString& reason)
     if (!projectfile::putInPlace(save.file, m_place)) {
         int const error = errno;
         LOG(ERROR) << "The saved project could not be put at " << m_place << ": " << std::strerror(error);
+        // No rename replaces a name that a file is mounted over: the new file waits to be written over the
+        // file there in place.
+        struct stat held {};
+        if (error == EBUSY && m_fd != -1 && ::fstat(m_fd, &held) == 0 && holdsFile(m_place, held)) {
+            save.nameBusy = true;
+            return false;
+        }
         reason = projectaccess::writeErrorReason(error);
         if (reason.empty())
             reason = projectaccess::lockErrorReason(error);
@@ -589,6 +601,26 @@ bool ProjectFileAccess::finishOwnSave(OwnSave& save, wxString& reason)
         ::close(m_fd);
     m_fd = save.file.fd;
     save.file = projectfile::Replacement();
+    return true;
+}
+
+bool ProjectFileAccess::writeOwnSaveInPlace(OwnSave& save, wxString& reason)
+{
+    reason.clear();
+    std::string bytes;
+    bool const read = save.nameBusy && projectfile::readProjectFile(save.file.fd, bytes);
+    projectfile::discardReplacement(save.file);
+    save.inPlace = true;
+    save.nameBusy = false;
+    save.fd = m_fd;
+    if (!read) {
+        reason = _("the saved project could not be read back to write it in place");
+        return false;
+    }
+    if (!projectfile::writeProjectFile(m_fd, bytes)) {
+        reason = projectaccess::writeErrorReason(errno);
+        return false;
+    }
     return true;
 }
 

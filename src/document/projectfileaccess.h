@@ -39,6 +39,9 @@ std::string fileStart(wxString const& path);
 bool mayWrite(wxString const& path);
 // Why a write failed, for the errors a write meets (a full disk, a failing one); empty for any other.
 wxString writeErrorReason(int error);
+// Why no file could be made beside the project (its lock, its new file, its backup), from the system's
+// error number.
+wxString lockErrorReason(int error);
 // Why the file written through `fd` is not what `path` names now, complete and not empty, as the user is
 // told it; empty when it is.
 wxString writtenFileProblem(int fd, wxString const& path);
@@ -114,21 +117,28 @@ public:
 
     // A save of the project's own file: a new file, put in the place of the project's file once it is
     // complete, so that the file at its name is whole at every moment, the old or the new; or, where
-    // renaming would split the file from its other names (hard links) or lose its owner, or no file can be
-    // made in its folder, the file open written over in place.
+    // renaming would split the file from its other names (hard links) or lose its owner or attributes, no
+    // file can be made in its folder, or no rename can replace its name, the file open written over in
+    // place (the caller keeps a backup of it first).
     struct OwnSave {
         int fd = -1;
         bool inPlace = false;
+        // The new file is complete, but no rename can put it at the name: a file is mounted over the name.
+        bool nameBusy = false;
         projectfile::Replacement file;
     };
     // Opens the file a save of the project's own file writes, after the user agreed to what became of the
-    // file (`changeAt`, never Elsewhere). The new file takes the mode, owner and group of the file it
-    // replaces and the system's lock of the project. False with the reason for the user when nothing can be
-    // written there.
+    // file (`changeAt`, never Elsewhere). The new file takes the mode, owner, group and extended attributes
+    // (its access control list) of the file it replaces and the system's lock of the project. False with the
+    // reason for the user when nothing can be written there.
     bool openOwnSave(OwnSave& save, wxString& reason);
     // Puts the complete new file in the project's place: it is the project's file from then on (the lock file
-    // stays beside it). False with the reason, the new file given up, when it could not.
+    // stays beside it). False with the reason, the new file given up, when it could not; false with
+    // `nameBusy` set and the new file kept when the name holds the file open but no rename can replace it.
     bool finishOwnSave(OwnSave& save, wxString& reason);
+    // After `nameBusy`: writes the new file's content over the file open, in place, as for a file with other
+    // names, and gives the new file up. False with the reason when that failed.
+    bool writeOwnSaveInPlace(OwnSave& save, wxString& reason);
     // Gives up a save's new file that was not put in place.
     static void abandonOwnSave(OwnSave& save);
 

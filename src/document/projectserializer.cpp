@@ -1,6 +1,7 @@
 #include "document/projectserializer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -269,7 +270,14 @@ bool ProjectSerializer::serialize(int fd, bool compressed)
     }
     ModifiedMarks const marks(*m_project);
     std::string bytes;
-    if (!serializeToBytes(compressed, bytes) || !projectfile::writeProjectFile(fd, bytes)) {
+    m_saveError = 0;
+    if (!serializeToBytes(compressed, bytes)) {
+        marks.restore();
+        return false;
+    }
+    if (!projectfile::writeProjectFile(fd, bytes)) {
+        // Read before anything else may set it.
+        m_saveError = errno;
         marks.restore();
         return false;
     }

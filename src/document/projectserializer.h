@@ -78,6 +78,9 @@ public:
 
     // Why the last save was refused, for the user; empty when it was not refused for a reason of its own.
     std::string m_saveProblem;
+    // The system's error number of the last save by descriptor whose write failed, as the failing call left
+    // it; 0 when its write did not fail.
+    int m_saveError = 0;
     // The largest project text saved and read; one limit for both, so that whatever is saved opens again.
     std::size_t m_textLimit = projectfile::kMaximumProjectText;
 

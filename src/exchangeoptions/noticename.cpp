@@ -22,4 +22,27 @@ std::string noticeName(std::string const& utf8)
     return utf8;
 }
 
+wxString noticePath(wxString const& path, std::size_t lineCharacters)
+{
+    wxString shown;
+    std::size_t line = 0;
+    std::size_t at = 0;
+    while (at <= path.length()) {
+        std::size_t const slash = path.find('/', at);
+        std::size_t const end = slash == wxString::npos ? path.length() : slash;
+        wxString const name = noticeName(path.substr(at, end - at));
+        wxString const piece = slash == wxString::npos ? name : name + "/";
+        if (line > 0 && line + piece.length() > lineCharacters) {
+            shown += '\n';
+            line = 0;
+        }
+        shown += piece;
+        line += piece.length();
+        if (slash == wxString::npos)
+            break;
+        at = slash + 1;
+    }
+    return shown;
+}
+
 } // namespace qvlexch

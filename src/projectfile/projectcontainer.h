@@ -33,7 +33,8 @@ bool encodeProjectFile(char const* xml, std::size_t size, bool compressed, std::
 
 // Writes every byte at the start of the open file, cuts off whatever followed and flushes it to disk. The
 // whole size is reserved before the first byte is written, so that a save that cannot fit (a full disk, the
-// file-size limit) leaves the old content as it was. A failure is logged and returns false.
+// file-size limit) leaves the old content as it was. A failure is logged and returns false, with the error
+// of the call that failed in errno.
 bool writeProjectFile(int fd, std::string const& bytes);
 
 // Tests end the program part-way through a project file's write: while a hook is set, the bytes are written
@@ -43,9 +44,10 @@ void setWriteProgressHook(std::function<void(std::size_t written, std::size_t to
 
 // Saves by path without ever losing the last good file. Links are followed to the file they name in the
 // end (a dangling link makes that file; a loop fails). A file the user may not write is refused. A new
-// file beside the target replaces it only once complete, keeping the target's permissions and owner; a new
-// target gets 0666 through the umask. A file with other hard links, or whose owner a replacement cannot
-// keep, is written in place with a backup beside it until the new content is complete.
+// file beside the target replaces it only once complete, keeping the target's permissions, owner and
+// attributes; a new target gets 0666 through the umask. A file with other hard links, whose owner or
+// attributes a replacement cannot keep, or whose name a rename cannot replace (a file mounted over it), is
+// written in place with a backup beside it until the new content is complete.
 bool writeProjectFile(wxString const& path, std::string const& bytes);
 
 // Where a name leads: the links at its end followed to the last name they lead to (which need not be
@@ -78,17 +80,29 @@ struct Replacement {
     // Empty while the file has no name.
     std::string name;
 };
-// Makes the new file in the folder of `target`, open for reading and writing: with the mode, owner and group
-// of `like`, or without it with `mode` through the umask. False (errno tells why) when it could not be made
-// or given those; `ownerKept` false when the owner or group of `like` could not be given to it.
+// Makes the new file in the folder of `target`, open for reading and writing: with the rights of `like`, the
+// file at `target` (`giveRightsOf`), or without it with `mode` through the umask. False (errno tells why)
+// when it could not be made or given those; `rightsKept` false when the owner, group or extended attributes
+// of `like` could not be given to it (the file is then to be written in place, where it keeps them all).
 bool createReplacement(std::string const& target, unsigned mode, struct stat const* like, Replacement& file,
-                       bool& ownerKept);
+                       bool& rightsKept);
+
+// Gives the file open at `fd` the rights of another: the owner, group and mode of `like`, and the extended
+// attributes of the file at `likePath` (no link followed), which hold its access control list and whatever
+// the user attached to it; the file system's labels of its own (security.*) are left as the system gives
+// them. An attribute the new file has and the other lacks (an access control list that its folder gives
+// every new file) is taken off. False (errno tells why) when the owner, group or an attribute could not be
+// given (`rightsKept` false) or the mode could not be set; what was given stays. A file that is no longer
+// at `likePath` gives no attributes.
+bool giveRightsOf(int fd, struct stat const& like, std::string const& likePath, bool& rightsKept);
 // Puts the complete file at `target` in place of whatever has that name (a link there is replaced, never
 // followed) and makes the change last. The descriptor stays open. False (errno tells why) when it could not:
 // the file keeps no name then.
 bool putInPlace(Replacement& file, std::string const& target);
 // Closes and removes a file that was not put in place.
 void discardReplacement(Replacement& file);
+// Makes the folder's entries last: a file made or renamed there is on the disk once its folder is.
+void flushFolder(std::string const& folder);
 
 // Whether a file of that name is one of the new files that a write by path makes beside its target and
 // renames over it once complete, and if so the number of the process that made it. Such a file left behind

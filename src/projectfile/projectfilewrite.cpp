@@ -13,12 +13,16 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <glog/logging.h>
@@ -46,12 +50,15 @@ public:
     }
     ~FileSizeSignalHold()
     {
+        // The write's error number is its caller's to read, after this.
+        int const error = errno;
         if (m_drop) {
             timespec const now{};
             while (sigtimedwait(&m_signal, nullptr, &now) == SIGXFSZ) {
             }
         }
         pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+        errno = error;
     }
     FileSizeSignalHold(FileSizeSignalHold const&) = delete;
     FileSizeSignalHold& operator=(FileSizeSignalHold const&) = delete;
@@ -62,9 +69,12 @@ private:
     bool m_drop = false;
 };
 
+// Logs the failure of the call just made; the caller still finds its error number in errno.
 void logWriteError(char const* what)
 {
-    LOG(ERROR) << "Could not write the project file: " << what << ": " << std::strerror(errno);
+    int const error = errno;
+    LOG(ERROR) << "Could not write the project file: " << what << ": " << std::strerror(error);
+    errno = error;
 }
 
 std::function<void(std::size_t, std::size_t)>& writeProgressHook()
@@ -247,7 +257,7 @@ bool writeInPlace(std::string const& target, std::string const& bytes)
 }
 
 // Writes the bytes into the new file and puts it at the target, then closes it; the new file goes when that
-// fails.
+// fails (errno tells why).
 bool fillAndPutInPlace(Replacement& file, std::string const& target, std::string const& bytes)
 {
     bool ok = overwrite(file.fd, bytes);
@@ -256,7 +266,9 @@ bool fillAndPutInPlace(Replacement& file, std::string const& target, std::string
         ok = false;
     }
     if (!ok) {
+        int const error = errno;
         discardReplacement(file);
+        errno = error;
         return false;
     }
     if (::close(file.fd) != 0) {
@@ -268,31 +280,22 @@ bool fillAndPutInPlace(Replacement& file, std::string const& target, std::string
 }
 
 // Writes the new file beside the target and renames it over the target once it is complete. False with
-// `inPlace` set when the replacement could not keep the target's owner.
+// `inPlace` set when the replacement could not keep the target's owner or attributes, or could not take its
+// name (a file mounted over the name, which no rename replaces).
 bool writeReplacing(std::string const& target, struct stat const* existing, std::string const& bytes,
                     bool& inPlace)
 {
     Replacement file;
-    bool ownerKept = true;
-    if (!createReplacement(target, 0666, existing, file, ownerKept)) {
-        inPlace = !ownerKept;
-        if (ownerKept)
+    bool rightsKept = true;
+    if (!createReplacement(target, 0666, existing, file, rightsKept)) {
+        inPlace = !rightsKept;
+        if (rightsKept)
             LOG(ERROR) << "File descriptor not ok while serializing: " << std::strerror(errno);
         return false;
     }
-    inPlace = false;
-    return fillAndPutInPlace(file, target, bytes);
-}
-
-// Makes the folder's entries last: a rename is on the disk once its folder is.
-void flushFolder(std::string const& folder)
-{
-    int const fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    if (::fsync(fd) != 0 && errno != EINVAL)
-        logWriteError("flush the folder");
-    ::close(fd);
+    bool const written = fillAndPutInPlace(file, target, bytes);
+    inPlace = !written && existing != nullptr && errno == EBUSY;
+    return written;
 }
 
 // Whether files without a name can be made and named later here: the file system makes them, and the
@@ -305,10 +308,10 @@ bool unnamedFilesFailed(int error)
 } // namespace
 
 bool createReplacement(std::string const& target, unsigned mode, struct stat const* like, Replacement& file,
-                       bool& ownerKept)
+                       bool& rightsKept)
 {
     file = Replacement();
-    ownerKept = true;
+    rightsKept = true;
     mode_t const first = like != nullptr ? 0600 : static_cast<mode_t>(mode);
     int fd = -1;
     if (::access("/proc/self/fd", X_OK) == 0) {
@@ -321,22 +324,143 @@ bool createReplacement(std::string const& target, unsigned mode, struct stat con
     if (fd < 0)
         return false;
     file.fd = fd;
-    if (like != nullptr) {
-        struct stat created {};
-        bool ok = ::fstat(fd, &created) == 0;
-        // The owner first: a change of owner takes the set-user and set-group bits off.
-        if (ok && (created.st_uid != like->st_uid || created.st_gid != like->st_gid) &&
-            ::fchown(fd, like->st_uid, like->st_gid) != 0)
-            ownerKept = false;
-        ok = ok && ownerKept && ::fchmod(fd, like->st_mode & 07777) == 0;
-        if (!ok) {
-            int const error = errno;
-            discardReplacement(file);
-            errno = error;
-            return false;
-        }
+    if (like != nullptr && !giveRightsOf(fd, *like, target, rightsKept)) {
+        int const error = errno;
+        discardReplacement(file);
+        errno = error;
+        return false;
     }
     return true;
+}
+
+namespace {
+
+// Attributes by name, with their values.
+using Attributes = std::map<std::string, std::string>;
+
+// The names of a list as the system gives them: each ends in a NUL.
+std::vector<std::string> attributeNames(std::string const& list)
+{
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < list.size();) {
+        std::size_t const end = list.find('\0', at);
+        std::size_t const stop = end == std::string::npos ? list.size() : end;
+        if (stop > at)
+            names.emplace_back(list, at, stop - at);
+        at = stop + 1;
+    }
+    return names;
+}
+
+// The system labels every file it makes itself; such a label is never the user's to carry over.
+bool systemsLabel(std::string const& name)
+{
+    return name.rfind("security.", 0) == 0;
+}
+
+// Reads a list or a value whose size may change between the question of its size and its reading: asked
+// again until it fits. False (errno) when it cannot be read.
+template <typename Read> bool readSized(Read const& read, std::string& out)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ssize_t const size = read(nullptr, 0);
+        if (size < 0)
+            return false;
+        out.assign(static_cast<std::size_t>(size), '\0');
+        ssize_t const got = read(size > 0 ? &out[0] : nullptr, out.size());
+        if (got >= 0) {
+            out.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    errno = ERANGE;
+    return false;
+}
+
+// Whether the error only says that there are no attributes to read: the file system keeps none, or the
+// file is gone.
+bool noAttributes(int error)
+{
+    return error == ENOTSUP || error == EOPNOTSUPP || error == ENOENT;
+}
+
+// The attributes of the file at `path`, no link followed, but the system's labels. False (errno) when they
+// could not be read.
+bool attributesAt(std::string const& path, Attributes& attributes)
+{
+    attributes.clear();
+    std::string list;
+    if (!readSized([&](char* buffer, std::size_t size) { return ::llistxattr(path.c_str(), buffer, size); },
+                   list))
+        return noAttributes(errno);
+    for (std::string const& name : attributeNames(list)) {
+        if (systemsLabel(name))
+            continue;
+        std::string value;
+        if (!readSized(
+                [&](char* buffer, std::size_t size) {
+                    return ::lgetxattr(path.c_str(), name.c_str(), buffer, size);
+                },
+                value)) {
+            // One taken off since it was listed is none.
+            if (errno == ENODATA)
+                continue;
+            return noAttributes(errno);
+        }
+        attributes[name] = value;
+    }
+    return true;
+}
+
+// Gives the open file exactly these attributes, the system's labels aside.
+bool giveAttributes(int fd, Attributes const& attributes)
+{
+    std::string list;
+    if (!readSized([fd](char* buffer, std::size_t size) { return ::flistxattr(fd, buffer, size); }, list)) {
+        if (!noAttributes(errno))
+            return false;
+        list.clear();
+    }
+    for (std::string const& name : attributeNames(list)) {
+        if (!systemsLabel(name) && attributes.count(name) == 0 && ::fremovexattr(fd, name.c_str()) != 0 &&
+            errno != ENODATA)
+            return false;
+    }
+    for (auto const& [name, value] : attributes) {
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool giveRightsOf(int fd, struct stat const& like, std::string const& likePath, bool& rightsKept)
+{
+    rightsKept = true;
+    struct stat created {};
+    if (::fstat(fd, &created) != 0)
+        return false;
+    // The owner first: a change of owner takes the set-user and set-group bits off.
+    if ((created.st_uid != like.st_uid || created.st_gid != like.st_gid) &&
+        ::fchown(fd, like.st_uid, like.st_gid) != 0) {
+        rightsKept = false;
+        return false;
+    }
+    // The attributes while the file is still this program's to write (an attribute of the user's needs
+    // that), the mode last: it agrees with the access control list, whose mask the group's bits are.
+    Attributes attributes;
+    if (!attributesAt(likePath, attributes) || !giveAttributes(fd, attributes)) {
+        int const error = errno;
+        LOG(WARNING) << "The attributes of " << likePath
+                     << " cannot be given to a new file: " << std::strerror(error);
+        rightsKept = false;
+        errno = error;
+        return false;
+    }
+    return ::fchmod(fd, like.st_mode & 07777) == 0;
 }
 
 bool putInPlace(Replacement& file, std::string const& target)
@@ -374,6 +498,16 @@ void discardReplacement(Replacement& file)
     if (file.fd >= 0)
         ::close(file.fd);
     file = Replacement();
+}
+
+void flushFolder(std::string const& folder)
+{
+    int const fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        logWriteError("flush the folder");
+    ::close(fd);
 }
 
 std::string placeOf(std::string const& path)
@@ -424,8 +558,8 @@ bool unfinishedWriteProcess(std::string const& fileName, long& pid)
 bool replaceWithOwnFile(std::string const& path, std::string const& bytes)
 {
     Replacement file;
-    bool ownerKept = true;
-    if (!createReplacement(path, 0600, nullptr, file, ownerKept)) {
+    bool rightsKept = true;
+    if (!createReplacement(path, 0600, nullptr, file, rightsKept)) {
         logWriteError("create");
         return false;
     }

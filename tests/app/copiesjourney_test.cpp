@@ -57,6 +57,7 @@
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
+#include "app/crashrecovery.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
 #include "childapp.h"
@@ -1088,6 +1089,86 @@ TEST_F(DeclinedCopiesJourney, DeclinedCopiesGoOnceTheProjectIsSavedOrClosedWithA
         std::ofstream(m_folder + "/go") << "go";
         ASSERT_EQ(waitForChild(last, 60), 0);
     }
+}
+
+// ---- Declined copies of other files and of projects never saved
+
+class DeclinedElsewhereJourney : public CopiesJourney {
+protected:
+    // The copies in the auto-save folder whose names begin with `prefix`.
+    std::set<std::string> copiesOf(std::string const& prefix) const
+    {
+        std::set<std::string> found;
+        for (std::string const& name : autosaveFiles()) {
+            if (name.rfind(prefix, 0) == 0)
+                found.insert(name);
+        }
+        return found;
+    }
+    std::size_t records() const
+    {
+        std::size_t count = 0;
+        boost::system::error_code error;
+        for (fs::directory_iterator entry(dataFolder(m_folder) + "/crashes", error);
+             !error && entry != fs::directory_iterator(); entry.increment(error))
+            count += entry->path().extension() == ".crash" ? 1 : 0;
+        return count;
+    }
+};
+
+// Plan.qvx killed twice with unsaved work, its copies declined each time; then one of its crash copies is
+// copied out of the auto-save folder into Documents, opened from there, edited and saved: that file is not
+// Plan.qvx, and every declined copy of Plan.qvx stays, with its records, as the recovery question promised.
+TEST_F(DeclinedElsewhereJourney, ASavedCopyOfACopyTakesNoneOfTheProjectsDeclinedCopies)
+{
+    for (int round = 1; round <= 2; ++round) {
+        forget();
+        ASSERT_NO_FATAL_FAILURE(killHard(runUntilReady(
+            "open:Plan.qvx,edit,autosave,wait", {"QUORVAL_COPIES_TAG=round" + std::to_string(round)})));
+    }
+    forget();
+    ASSERT_EQ(run(""), 0);
+    ASSERT_EQ(messages("Recover Projects").size(), 1u) << readFile(m_folder + "/messages");
+    std::set<std::string> const declined = copiesOf("Plan-");
+    std::size_t const declinedRecords = records();
+    std::string crashCopy;
+    for (std::string const& name : declined) {
+        if (name.find(".crash") != std::string::npos)
+            crashCopy = name;
+    }
+    ASSERT_FALSE(crashCopy.empty()) << ::testing::PrintToString(declined);
+    fs::create_directories(m_folder + "/Documents");
+    fs::copy_file(autosaves() + "/" + crashCopy, m_folder + "/Documents/" + crashCopy);
+
+    forget();
+    ASSERT_EQ(run("open:Documents/" + crashCopy + ",edit,save"), 0) << readFile(m_folder + "/messages");
+    EXPECT_EQ(firstDescription(m_folder + "/Documents/" + crashCopy), edits().back());
+    EXPECT_EQ(copiesOf("Plan-"), declined);
+    EXPECT_EQ(records(), declinedRecords);
+}
+
+// A new project, never saved, edited and killed round after round, its copy declined at each next start:
+// the copies and records of such projects do not grow with the rounds; those of the newest projects stay.
+TEST_F(DeclinedElsewhereJourney, DeclinedCopiesOfProjectsNeverSavedDoNotPileUp)
+{
+    int const rounds = static_cast<int>(kKeptNewProjects) + 4;
+    for (int round = 1; round <= rounds; ++round) {
+        forget();
+        ASSERT_NO_FATAL_FAILURE(killHard(
+            runUntilReady("new,edit,autosave,wait", {"QUORVAL_COPIES_TAG=round" + std::to_string(round)})));
+    }
+    forget();
+    ASSERT_EQ(run(""), 0);
+    std::vector<std::string> const offered = messages("Recover Projects");
+    ASSERT_EQ(offered.size(), 1u) << readFile(m_folder + "/messages");
+    // The newest project's copy was offered, and stays after its No.
+    std::vector<std::string> const named = copiesNamed(offered.front());
+    ASSERT_EQ(named.size(), 1u) << offered.front();
+    EXPECT_TRUE(fs::exists(named.front()));
+    // A killed program's copy stays under two names: the auto-save's and the crash copy's.
+    std::size_t const kept = kKeptNewProjects;
+    EXPECT_LE(autosaveFiles().size(), 2 * kept) << ::testing::PrintToString(autosaveFiles());
+    EXPECT_LE(records(), kept);
 }
 
 } // namespace

@@ -735,7 +735,8 @@ TEST(CrashRecovery, DeclinedCopiesAndTheRecordsThatGoWithThem)
         folders.record(c.record(folders) + (c.offered ? word(kOffered) : std::string()));
         wxString const crashes = wxString::FromUTF8(folders.crashes());
         std::vector<wxString> const declined =
-            offeredCopiesOf(crashes, wxString::FromUTF8(folders.autosaves()), "Plan-1.qvx");
+            offeredCopiesOf(crashes, wxString::FromUTF8(folders.autosaves()), "Plan-1.qvx",
+                            wxString::FromUTF8(folders.project()));
         std::set<std::string> names;
         for (wxString const& copy : declined) {
             names.insert(wxFileName(copy).GetFullName().utf8_string());

@@ -421,8 +421,9 @@ TEST_F(AutoSaveTest, DeclinedCopiesOlderThanTheProjectsFileGoAtASaveOrAClose)
         m_timer.setStillNamed([&named] { return std::set<wxString>{named}; });
         int released = 0;
         m_timer.setDeclined(
-            [&](wxString const& name) {
+            [&](wxString const& name, wxString const& file) {
                 EXPECT_EQ(name, copynames::autoSaveName(*plan));
+                EXPECT_EQ(file, plan->GetFilename());
                 return declined;
             },
             [&released] { ++released; });

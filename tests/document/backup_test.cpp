@@ -97,4 +97,34 @@ TEST_F(BackupTest, NothingToCopyOrNothingCopied)
     EXPECT_TRUE(fs::exists(m_folder / "Plan.qvx"));
 }
 
+// A file whose backup cannot lie beside it (here its name leaves no room for the backup's) is copied into
+// the program's folder under its name and the key of its path; the backups of both places are found, newest
+// first, and go together.
+TEST_F(BackupTest, WhereNoBackupCanLieBesideTheFileTheKeptFolderHoldsIt)
+{
+    std::string const name = std::string(246, 'p') + ".qvx";
+    touch(name, "project");
+    fs::path const kept = m_folder / "kept";
+    auto const backup = backupFile(m_folder / name, kept);
+    ASSERT_TRUE(std::get<0>(backup));
+    EXPECT_EQ(std::get<1>(backup).parent_path(), kept);
+    EXPECT_EQ(std::get<1>(backup).extension(), ".qvx");
+    std::ifstream in(std::get<1>(backup).string());
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "project");
+
+    touch("Plan.qvx", "plan");
+    auto const beside = backupFile(m_folder / "Plan.qvx", kept);
+    EXPECT_EQ(std::get<1>(beside), m_folder / "Plan.backup.qvx");
+    auto const found = backupsOf(m_folder / name, kept);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_FALSE(found[0].beside);
+    EXPECT_EQ(backupsOf(m_folder / "Plan.qvx", kept).size(), 1u);
+
+    EXPECT_EQ(removeBackupsOf(m_folder / name, kept), 1u);
+    EXPECT_FALSE(fs::exists(std::get<1>(backup)));
+    EXPECT_TRUE(fs::exists(m_folder / "Plan.backup.qvx"));
+}
+
 } // namespace

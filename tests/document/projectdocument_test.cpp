@@ -269,13 +269,15 @@ TEST_F(ProjectDocumentTest, SavingKeepsNoBackupOnceTheNewFileIsComplete)
     std::string const file = writeProject("Plan.qvx");
     ProjectDocument* const document = open(file);
     ASSERT_NE(document, nullptr);
-    // A backup left by an earlier failure is never touched.
+    // Backups that earlier saves left hold nothing the whole file at the name lacks once it is saved.
     writeFile("Plan.backup.qvx", "old");
+    writeFile("Plan.backup3.qvx", "older");
     growProject(document, 5);
     EXPECT_TRUE(document->Save());
     EXPECT_FALSE(document->IsModified());
+    EXPECT_FALSE(exists("Plan.backup.qvx"));
     EXPECT_FALSE(exists("Plan.backup1.qvx"));
-    EXPECT_EQ(readFile("Plan.backup.qvx"), "old");
+    EXPECT_FALSE(exists("Plan.backup3.qvx"));
 
     // The saved file reads back with what was added.
     close(document);
@@ -284,7 +286,7 @@ TEST_F(ProjectDocumentTest, SavingKeepsNoBackupOnceTheNewFileIsComplete)
     EXPECT_TRUE(again->PM()->getActiveLayout()->SP()->activityManager()->hasActivity("G4"));
 }
 
-TEST_F(ProjectDocumentTest, AFullDiskKeepsTheBackupTheMarkAndTheFile)
+TEST_F(ProjectDocumentTest, AFullDiskKeepsTheFileAndTheMark)
 {
     std::string const file = writeProject("Plan.qvx");
     off_t const original = documentSizeOf(file);
@@ -297,8 +299,9 @@ TEST_F(ProjectDocumentTest, AFullDiskKeepsTheBackupTheMarkAndTheFile)
     }
     EXPECT_TRUE(shown("Save Error"));
     EXPECT_TRUE(document->IsModified());
-    ASSERT_TRUE(exists("Plan.backup.qvx"));
-    EXPECT_EQ(documentSizeOf(path("Plan.backup.qvx")), original);
+    // The new file never took the name: the old one stands there whole, and no backup of it is needed.
+    EXPECT_EQ(documentSizeOf(file), original);
+    EXPECT_FALSE(exists("Plan.backup.qvx"));
     EXPECT_NE(document->projectDescriptor(), -1);
     EXPECT_TRUE(exists("Plan.qvx.lock"));
 

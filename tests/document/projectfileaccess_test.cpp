@@ -221,7 +221,7 @@ TEST_F(ProjectFileAccessTest, ALinkAtTheNameLeadsElsewhere)
     }
     EXPECT_EQ(ProjectFileAccess::elsewhereReason(path("Other/Link.qvx")).utf8_string(),
               "it is now a link to \"" + m_folder +
-                  "/Theirs.qvx\", not the project's file, and nothing is written through it. Use Save As to "
+                  "/Theirs.qvx\",\nnot the project's file, and nothing is written through it. Use Save As to "
                   "save the project to a file of your choice");
 }
 

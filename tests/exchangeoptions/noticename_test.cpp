@@ -45,3 +45,22 @@ TEST(NoticeName, AnImportNoticeCutsTheNamesOfItsItems)
     EXPECT_EQ(notices.text(),
               "TASK: activities left out (no wbs_id) (2): " + std::string(40, 'A') + "\xE2\x80\xA6, B1");
 }
+
+TEST(NoticeName, APathIsCutByItsNamesAndBrokenAfterItsSlashes)
+{
+    std::string const long1(70, 'L');
+    struct PathCase {
+        char const* what;
+        std::string given;
+        std::string shown;
+    };
+    PathCase const cases[] = {
+        {"short", "/home/ann/Plans/Plan.qvx", "/home/ann/Plans/Plan.qvx"},
+        {"long names cut", "/" + long1 + "/Plan.qvx", "/" + std::string(40, 'L') + "\xE2\x80\xA6/Plan.qvx"},
+        {"broken after a slash", "/" + std::string(25, 'a') + "/" + std::string(25, 'b') + "/Plan.qvx",
+         "/" + std::string(25, 'a') + "/" + std::string(25, 'b') + "/\nPlan.qvx"},
+        {"a relative path", "Other/Theirs.qvx", "Other/Theirs.qvx"},
+    };
+    for (PathCase const& c : cases)
+        EXPECT_EQ(qvlexch::noticePath(wxString::FromUTF8(c.given), 60).utf8_string(), c.shown) << c.what;
+}
