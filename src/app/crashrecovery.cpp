@@ -485,8 +485,11 @@ wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies)
     return wxString::Format(_("%s while projects had unsaved changes. Copies of them were saved:"),
                             endsTold(end)) +
            "\n\n" + list + "\n" +
-           _("Open the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...) until their "
-             "work is saved; use File > Save As to keep a copy in place of its project.");
+           wxString::Format(_("Open the copies now? They stay in the auto-save folder (Help > Show "
+                              "Auto-Saves...) until their work is saved; of projects never saved, only the "
+                              "copies of the newest %d stay. Use File > Save As to keep a copy in place of its "
+                              "project."),
+                            static_cast<int>(kKeptNewProjects));
 }
 
 wxString lostCopiesMessage(std::vector<LostProject> const& lost, wxString const& autoSaveFolder)
