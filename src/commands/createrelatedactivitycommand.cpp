@@ -12,7 +12,8 @@ namespace {
 
 constexpr char const* createRelatedActivityCommandName = "create related activity command";
 
-void place(LayoutData& layout, wxString const& id, CreateRelatedActivityCommand::NetworkPlacement const& placement)
+void place(LayoutData& layout, wxString const& id,
+           CreateRelatedActivityCommand::NetworkPlacement const& placement)
 {
     if (placement.referenceId) {
         int const line = layout.getNetworkLine(*placement.referenceId);
@@ -31,9 +32,10 @@ void place(LayoutData& layout, wxString const& id, CreateRelatedActivityCommand:
 
 } // namespace
 
+// Named as the Insert menu names the step: related when it joins the new activity to another.
 CreateRelatedActivityCommand::CreateRelatedActivityCommand(
     Activity const& activity, std::vector<IndirectRelationship> const& relationships, CommandContext* context)
-    : wxCommand(true, relationships.empty() ? "Create Related Activity" : "Create Activity"),
+    : wxCommand(true, relationships.empty() ? "Create Activity" : "Create Related Activity"),
       m_valid(context && activity.getId() != "-1"), m_activity(m_valid ? activity : Activity("-1")),
       m_relationships(relationships), m_context(context)
 {

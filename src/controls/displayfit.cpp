@@ -282,3 +282,27 @@ void openOnDisplay(wxTopLevelWindow* window, wxSize const& wanted)
     size.DecTo(roomOf(window));
     window->SetSize(wxRect(size).CentreIn(area));
 }
+
+void shrinkOnSmallDisplays(wxDialog* dialog, wxWindow* control, wxSize const& least)
+{
+    wxSizer* const sizer = dialog->GetSizer();
+    if (sizer == nullptr)
+        return;
+    // Only what the control has beyond the least gives way: a measure left to the control's own stays so.
+    wxSize const now = control->GetEffectiveMinSize();
+    wxSize minimum = control->GetMinSize();
+    if (least.GetWidth() > 0 && least.GetWidth() < now.GetWidth())
+        minimum.SetWidth(least.GetWidth());
+    if (least.GetHeight() > 0 && least.GetHeight() < now.GetHeight())
+        minimum.SetHeight(least.GetHeight());
+    if (minimum == control->GetMinSize())
+        return;
+    wxSize const wanted = dialog->GetSize();
+    control->SetMinSize(minimum);
+    sizer->SetSizeHints(dialog);
+    wxSize size = wanted;
+    size.DecTo(roomOf(dialog));
+    size.IncTo(dialog->GetMinSize());
+    dialog->SetSize(size);
+    dialog->Centre(wxBOTH);
+}

@@ -34,6 +34,13 @@ void keepOnDisplay(wxTopLevelWindow* window, wxWindow const* over);
 // area.
 void openOnDisplay(wxTopLevelWindow* window, wxSize const& wanted);
 
+// A control that shows more of its content the larger it is (a list, a text of many lines) gives up width and
+// height on a display too small for the dialog, down to `least` (a side of -1 keeps its measure), so that the
+// dialog's other controls stay on the display: the dialog, fitted to its sizer once more, keeps the size it
+// had as far as the display's room allows, centred as before. Called once the dialog has been fitted to its
+// sizer.
+void shrinkOnSmallDisplays(wxDialog* dialog, wxWindow* control, wxSize const& least);
+
 // Centres the top-level window on the top-level window that `over` belongs to (the window the user sees it
 // open from), then keeps it on the display as keepOnDisplay does.
 void centreOnOwner(wxTopLevelWindow* window, wxWindow* over);

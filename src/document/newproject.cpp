@@ -4,6 +4,7 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/docview.h>
 #include <wx/icon.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -119,8 +120,7 @@ bool ProjectDocument::createNewProject()
     NewProject dialog(shell != nullptr ? shell->mainWindow() : nullptr, 10000, _("New Project"), wxDefaultPosition,
                       wxSize(267, 185), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
     if (dialog.ShowModal() == wxID_CANCEL) {
-        if (shell != nullptr)
-            shell->showDashboard(true);
+        abandonNewProject();
         // The toolkit deletes the document that failed to be created.
         return false;
     }
@@ -129,8 +129,7 @@ bool ProjectDocument::createNewProject()
     wxView* const view = createView();
     if (view == nullptr) {
         LOG(ERROR) << "CreateView returned null view";
-        if (shell != nullptr)
-            shell->showDashboard(true);
+        abandonNewProject();
         return false;
     }
     if (shell != nullptr)
@@ -141,6 +140,22 @@ bool ProjectDocument::createNewProject()
     UpdateAllViews(nullptr, &hints);
     markTypedProject(dialog);
     return true;
+}
+
+void ProjectDocument::abandonNewProject()
+{
+    ApplicationShell* const shell = applicationShell();
+    if (shell == nullptr)
+        return;
+    // This document is listed among the open ones until the toolkit deletes it.
+    wxDocManager* const manager = shell->documentManager();
+    if (manager != nullptr) {
+        for (wxDocument const* const document : manager->GetDocumentsVector()) {
+            if (document != this)
+                return;
+        }
+    }
+    shell->showDashboard(true);
 }
 
 void ProjectDocument::markTypedProject(NewProject const& dialog)

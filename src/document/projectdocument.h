@@ -122,6 +122,9 @@ public:
 
 private:
     bool createNewProject();
+    // A new project that does not come about: the Dashboard comes back to a main window left empty, never
+    // over a project that is open.
+    void abandonNewProject();
     // A new project that holds what the user typed into the New Project dialog counts as modified.
     void markTypedProject(NewProject const& dialog);
     // When the file at `path` does not open: the newest backup beside it that does, after the user agreed to

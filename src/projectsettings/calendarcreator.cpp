@@ -17,6 +17,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "controls/displayfit.h"
 #include "document/dialogcreation.h"
 #include "document/messagebox.h"
 #include "libschedule/src/calendar.h"
@@ -76,6 +77,12 @@ CalendarCreator::CalendarCreator(std::shared_ptr<Storepoint> const& storepoint, 
     : m_storepoint(storepoint), m_entries(std::make_unique<CalendarEntries>(*storepoint->activityManager()))
 {
     Create(parent, id, caption, pos, size, style);
+    // On a small display the list of calendars gives up width, and the list of working hours height, before
+    // anything else: both scroll to what they hold.
+    shrinkOnSmallDisplays(this, m_list,
+                          wxSize(m_list->GetParent()->ConvertDialogToPixels(wxSize(75, -1)).x, -1));
+    shrinkOnSmallDisplays(this, m_hoursList,
+                          wxSize(-1, m_hoursList->GetParent()->ConvertDialogToPixels(wxSize(-1, 35)).y));
     auto* const images = new wxImageList(16, 16, true);
     images->Add(theBitmapManager.getBitmap("calendar_month_png"));
     images->Add(theBitmapManager.getBitmap("calendar_month_default_png"));
@@ -109,6 +116,12 @@ void CalendarCreator::CreateControls()
         new wxListCtrl(listBox, ID_LIST, wxDefaultPosition, listBox->ConvertDialogToPixels(wxSize(167, -1)),
                        wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_NO_HEADER | wxLC_EDIT_LABELS);
     listSizer->Add(m_list, 1, wxGROW | wxALL, 5);
+    // The one column is as wide as the list, whatever width the list is given.
+    m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (m_list->GetColumnCount() > 0)
+            m_list->SetColumnWidth(0, m_list->GetClientSize().GetWidth() - 2);
+    });
     auto* const listButtons = new wxBoxSizer(wxVERTICAL);
     listSizer->Add(listButtons, 0, wxALIGN_TOP | wxALL, 0);
     m_addButton = new wxBitmapButton(listBox, ID_ADD, theBitmapManager.getBitmap("calendar__plus_png"));
@@ -183,7 +196,8 @@ void CalendarCreator::CreateControls()
     m_setHoursButton = new wxButton(hoursBox, ID_SET_HOURS, _("Set Hours"));
     hoursRow->Add(m_setHoursButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     hours->Add(hoursRow, 0, wxGROW, 0);
-    settings->Add(hours, 0, wxGROW | wxALL, 5);
+    // The working hours take the height the settings have to spare: their list shows more days.
+    settings->Add(hours, 1, wxGROW | wxALL, 5);
 
     auto* const buttons = new wxStdDialogButtonSizer;
     auto* const ok = new wxButton(this, wxID_OK, _("&OK"));

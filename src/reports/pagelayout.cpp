@@ -21,6 +21,7 @@
 
 #include "controls/colorbutton.h"
 #include "controls/datefield.h"
+#include "controls/displayfit.h"
 #include "document/messagebox.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
@@ -199,6 +200,9 @@ bool PageLayout::Create(wxWindow* parent, wxWindowID id, wxString const& caption
     if (GetSizer() != nullptr)
         GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
+    // On a small display the footer's description gives up width and height before anything else: the text
+    // scrolls, and the logos keep their size.
+    shrinkOnSmallDisplays(this, m_description, ConvertDialogToPixels(wxSize(130, 40)));
     return true;
 }
 

@@ -172,8 +172,10 @@ void AddResourceAssignmentDialog::CreateControls()
         m_list->InsertColumn(index++, heading);
     populateAvailableResources(Name);
     if (m_list->GetItemCount() > 0) {
-        for (int column = 0; column < 3; ++column)
+        for (int column : {0, 1})
             m_list->SetColumnWidth(column, wxLIST_AUTOSIZE);
+        // Figures shorter than the heading keep the heading whole.
+        m_list->SetColumnWidth(2, wxLIST_AUTOSIZE_USEHEADER);
     }
     m_allocationText->ChangeValue(unfocusedAllocationString());
 }

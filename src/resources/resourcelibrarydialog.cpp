@@ -134,9 +134,11 @@ void ResourceLibraryDialog::CreateControls()
     top->Add(m_row, 1, wxEXPAND);
     m_list = new wxListView(this, ID_RESOURCES, wxDefaultPosition, wxSize(-1, ConvertDialogToPixels(wxSize(0, 154)).y),
                             wxLC_REPORT);
-    m_row->Add(m_list, 9, wxEXPAND | wxALL, 2);
+    // The list takes the width the dialog has beyond the buttons: a share for the buttons' column would make
+    // the dialog as many times wider than the buttons as the shares say, beyond a narrow display.
+    m_row->Add(m_list, 1, wxEXPAND | wxALL, 2);
     auto* const column = new wxBoxSizer(wxVERTICAL);
-    m_row->Add(column, 1);
+    m_row->Add(column, 0);
     m_add = new wxButton(this, ID_ADD, _("Add"));
     m_delete = new wxButton(this, ID_DELETE, _("Delete"));
     m_edit = new wxButton(this, ID_EDIT, _("Edit"));

@@ -51,7 +51,8 @@ protected:
             activity.setOriginalDuration(schedule::BaseSpan(1, schedule::Days));
             Activity const* const created = manager.createActivity(activity);
             if (previous != nullptr)
-                manager.createRelationship(Relationship(previous, created, Relationship::FinishToStart), false);
+                manager.createRelationship(Relationship(previous, created, Relationship::FinishToStart),
+                                           false);
             previous = created;
         }
         manager.createActivity(Activity("A1030", schedule::Days));
@@ -90,7 +91,8 @@ protected:
     {
         std::vector<Activity const*> all(manager().activitiesBegin(), manager().activitiesEnd());
         std::vector<wxString> ids;
-        for (auto const& uuid : m_document->PM()->getActiveLayout()->getAllActivitiesByGanttOrder(std::move(all)))
+        for (auto const& uuid :
+             m_document->PM()->getActiveLayout()->getAllActivitiesByGanttOrder(std::move(all)))
             ids.push_back((*manager().getActivity(uuid))->getId());
         return ids;
     }
@@ -178,3 +180,34 @@ TEST_F(EditingJourney, RenumberAllFollowsTheChartOrderUndoRedoSaveReopen)
 }
 
 } // namespace
+
+// Insert > Related Activity and Insert > Unrelated Activity, each through the Insert menu with an activity
+// picked: the Edit menu offers each back by the name of the step the menu took, and Undo takes back that
+// step.
+TEST_F(EditingJourney, EachInsertIsOfferedBackUnderTheNameOfItsMenuItem)
+{
+    struct Insert {
+        int item;
+        char const* name;
+        char const* undo;
+        std::size_t relationships;
+    };
+    for (Insert const& insert : {Insert{ProjectView::ID_INSERT_RELATED, "Insert > Related Activity",
+                                        "Undo Create Related Activity", 1},
+                                 Insert{1086, "Insert > Unrelated Activity", "Undo Create Activity", 0}}) {
+        SCOPED_TRACE(insert.name);
+        // A1030 stands alone: only the related activity comes after it.
+        pick("A1030");
+        Activity const* const picked = *manager().getActivityPtr("A1030");
+        std::size_t const activities = manager().activityCount();
+        command(insert.item);
+        ASSERT_EQ(manager().activityCount(), activities + 1);
+        EXPECT_EQ(manager().getActivitySuccessorRelationships(picked).size(), insert.relationships);
+        wxMenuItem const* const undo = m_view->m_editMenu->FindItem(wxID_UNDO);
+        ASSERT_NE(undo, nullptr);
+        EXPECT_EQ(undo->GetItemLabelText().utf8_string(), insert.undo);
+        command(wxID_UNDO);
+        EXPECT_EQ(manager().activityCount(), activities);
+        EXPECT_TRUE(manager().getActivitySuccessorRelationships(picked).empty());
+    }
+}

@@ -1,7 +1,7 @@
 // The windows the menus open beside the project close with Escape pressed on the keyboard of the display, as
 // every dialog does: File > Print Preview and Help > Quorval Help. Every preview (File > Print Preview, each
-// report of Tools > Reports) and the Dashboard that Cancel of File > New brings back open with the keyboard,
-// so that Escape pressed at once closes them.
+// report of Tools > Reports) and the Dashboard that Cancel of File > New brings back to the empty main window
+// open with the keyboard, so that Escape pressed at once closes them.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "app/quorvalapp.h"
 #include "apptest.h"
 #include "document/newproject.h"
+#include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "journeysupport.h"
@@ -182,10 +183,16 @@ TEST_F(EscapeWindowsJourney, EveryPreviewAndTheDashboardOpenWithTheKeyboardAndCl
         }));
     EXPECT_GT(reports, 0) << "no report to preview";
 
-    // File > New, Cancel: the Dashboard.
+    // The project closed, File > New of the main window, Cancel: the Dashboard. What the journey changed is
+    // not its to keep.
+    m_document->Modify(false);
+    journey::closeProject(m_document);
+    m_document = nullptr;
+    m_view = nullptr;
     realinput::focusTopLevel(main);
-    realinput::click(m_view->m_listView);
-    wxTEST_DIALOG(command(wxID_NEW), OnScreen<NewProject>([](NewProject* dialog) {
+    wxCommandEvent fileNew(wxEVT_MENU, wxID_NEW);
+    fileNew.SetEventObject(main);
+    wxTEST_DIALOG(main->ProcessWindowEvent(fileNew), OnScreen<NewProject>([](NewProject* dialog) {
                       realinput::focusTopLevel(dialog);
                       wxWindow* const cancel = dialog->FindWindow(wxID_CANCEL);
                       EXPECT_NE(cancel, nullptr);

@@ -10,6 +10,7 @@
 #include <wx/docview.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include "app/quorvalapp.h"
@@ -149,9 +150,17 @@ std::string placeOf(wxWindow const* window)
         .utf8_string();
 }
 
+wxRect screenRectOf(wxWindow const* window)
+{
+    wxWindow const* const parent = window->GetParent();
+    if (wxDynamicCast(window, wxStaticBox) == nullptr || parent == nullptr)
+        return window->GetScreenRect();
+    return wxRect(parent->ClientToScreen(window->GetPosition()), window->GetSize());
+}
+
 wxRect shownPart(wxWindow const* window, wxRect const& area)
 {
-    wxRect shown = window->GetScreenRect().Intersect(area);
+    wxRect shown = screenRectOf(window).Intersect(area);
     for (wxWindow const* parent = window->GetParent(); parent != nullptr && !shown.IsEmpty();
          parent = parent->GetParent()) {
         shown.Intersect(wxRect(parent->ClientToScreen(wxPoint(0, 0)), parent->GetClientSize()));

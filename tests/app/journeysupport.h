@@ -96,6 +96,9 @@ void assignCrew(ActivityManager& manager, char const* id);
 
 // The window's class, label and place on the screen, for a test's message.
 std::string placeOf(wxWindow const* window);
+// Where the window lies on the screen. A box lies at its place in its parent's client area: its own screen
+// rectangle starts where its client area does, below its label.
+wxRect screenRectOf(wxWindow const* window);
 // What of the window shows on the screen: its rectangle within the client areas of all its parents and within
 // the area (the display's work area).
 wxRect shownPart(wxWindow const* window, wxRect const& area);

@@ -1,6 +1,6 @@
 // File > New through the real main window, the dialog's fields typed one key at a time: a project that holds
 // only what the user typed into the New Project dialog is asked about on close like any unsaved work, and one
-// confirmed untouched is not.
+// confirmed untouched is not. Left by Cancel or Escape, it brings the Dashboard back only to an empty window.
 
 #include <algorithm>
 #include <functional>
@@ -14,15 +14,20 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
+#include "app/dashboard.h"
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
+#include "apptest.h"
 #include "document/messagebox.h"
 #include "document/newproject.h"
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
+#include "document/projectserializer.h"
 #include "journeysupport.h"
 #include "newprojectjourney.h"
+#include "onscreen.h"
 #include "realinput.h"
+#include "view/customchildframe.h"
 #include "view/projectview.h"
 
 namespace {
@@ -35,11 +40,11 @@ protected:
     // project is still open afterwards.
     bool fileClose(ProjectDocument* document, int answer)
     {
-        MessageBoxHandler const previous = setMessageBoxHandler([this, answer](wxString const& text, wxString const& caption, long,
-                                                         wxWindow*) {
-            m_asked.push_back((caption + ": " + text).utf8_string());
-            return answer;
-        });
+        MessageBoxHandler const previous = setMessageBoxHandler(
+            [this, answer](wxString const& text, wxString const& caption, long, wxWindow*) {
+                m_asked.push_back((caption + ": " + text).utf8_string());
+                return answer;
+            });
         auto* const view = dynamic_cast<ProjectView*>(document->GetFirstView());
         if (view != nullptr)
             journey::command(view, wxID_CLOSE);
@@ -77,10 +82,65 @@ TEST_F(NewProjectJourney, AProjectHoldingOnlyWhatTheUserTypedIsAskedAboutOnClose
     EXPECT_FALSE(fileClose(typed, wxNO));
     EXPECT_EQ(m_asked.size(), 1u);
 
-    // Confirmed as the dialog comes up, the project holds nothing of the user's: it closes without a question.
+    // Confirmed as the dialog comes up, the project holds nothing of the user's: it closes without a
+    // question.
     m_asked.clear();
     ProjectDocument* const untouched = journey::fileNew([](NewProject*) {});
     ASSERT_NE(untouched, nullptr);
     EXPECT_FALSE(fileClose(untouched, wxCANCEL));
     EXPECT_TRUE(m_asked.empty()) << m_asked.front();
+}
+
+// File > New in a project's window, left by its Cancel and by Escape: no project comes of it, and the project
+// stays in front, the Dashboard not over it. With no project open, Cancel brings the Dashboard back.
+TEST_F(NewProjectJourney, CancelledInAProjectsWindowItLeavesTheProjectInFront)
+{
+    std::string const path = testHome() + "/Open.qvx";
+    {
+        ProjectManager project;
+        project.createBlankStorepoint("Storepoint 1", true);
+        ASSERT_TRUE(project.serializer().serialize(wxString(path), false));
+    }
+    ProjectDocument* document = nullptr;
+    ProjectView* view = nullptr;
+    journey::openProject(path, document, view);
+    ASSERT_NE(view, nullptr);
+    Dashboard* const dashboard = wxGetApp().m_dashboard.get();
+    ASSERT_NE(dashboard, nullptr);
+    ASSERT_FALSE(dashboard->IsShown());
+
+    struct Leaving {
+        char const* name;
+        std::function<void(NewProject*)> leave;
+    };
+    for (Leaving const& leaving :
+         {Leaving{"Cancel", [](NewProject* dialog) { realinput::click(dialog->FindWindow(wxID_CANCEL)); }},
+          Leaving{"Escape", [](NewProject*) { realinput::press(WXK_ESCAPE); }}}) {
+        SCOPED_TRACE(leaving.name);
+        realinput::focusTopLevel(view->m_frame);
+        wxTEST_DIALOG(journey::command(view, wxID_NEW), OnScreen<NewProject>([&leaving](NewProject* dialog) {
+                          realinput::focusTopLevel(dialog);
+                          leaving.leave(dialog);
+                          realinput::settle();
+                          EXPECT_FALSE(dialog->IsShown()) << leaving.name << " did not close New Project";
+                          return static_cast<int>(wxID_CANCEL);
+                      }));
+        realinput::settle();
+        EXPECT_EQ(wxGetApp().m_docManager->GetDocumentsVector().size(), 1u);
+        EXPECT_FALSE(dashboard->IsShown()) << "the Dashboard came up over the open project";
+    }
+
+    // The main window left empty: Cancel gives the Dashboard back.
+    journey::closeProject(document);
+    MainQuorvalFrame* const frame = wxGetApp().m_mainFrame;
+    wxCommandEvent event(wxEVT_MENU, wxID_NEW);
+    event.SetEventObject(frame);
+    wxTEST_DIALOG(frame->ProcessWindowEvent(event), OnScreen<NewProject>([](NewProject* dialog) {
+                      realinput::click(dialog->FindWindow(wxID_CANCEL));
+                      return static_cast<int>(wxID_CANCEL);
+                  }));
+    realinput::settle();
+    EXPECT_TRUE(wxGetApp().m_docManager->GetDocumentsVector().empty());
+    EXPECT_TRUE(dashboard->IsShown()) << "no Dashboard in the empty main window";
+    wxGetApp().showDashboard(false);
 }

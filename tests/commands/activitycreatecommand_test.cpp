@@ -54,10 +54,10 @@ TEST_F(ActivityCreateCommandTest, CreateWithATakenIdFailsAndNeverDeletesTheActiv
 TEST_F(ActivityCreateCommandTest, CreateRelatedIsNamedByItsRelationships)
 {
     CreateRelatedActivityCommand unrelated(newActivity("B1"), {}, &m_context);
-    EXPECT_EQ(unrelated.GetName(), "Create Related Activity");
+    EXPECT_EQ(unrelated.GetName(), "Create Activity");
     CreateRelatedActivityCommand related(
         newActivity("B1"), {IndirectRelationship(Relationship::FinishToStart, "A100", "B1", {})}, &m_context);
-    EXPECT_EQ(related.GetName(), "Create Activity");
+    EXPECT_EQ(related.GetName(), "Create Related Activity");
 }
 
 TEST_F(ActivityCreateCommandTest, CreateRelatedToAFlagShowsTheRuleAndStillCreates)
