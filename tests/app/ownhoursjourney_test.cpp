@@ -1,0 +1,195 @@
+// Lengths of working hours as a user brings them through the real main window: a Microsoft Project XML file
+// whose tasks work on calendars of ten-hour days and of the whole clock, and a CSV table with a length of
+// hours. Each length keeps its hours of work on its activity's own calendar, so that each task works the days
+// and hours the file gives it, and nothing tells of a finish the file already gives.
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/date_time/gregorian/gregorian.hpp>
+#include <boost/date_time/posix_time/posix_time.hpp>
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/testing.h>
+
+#include "app/mainquorvalframe.h"
+#include "app/quorvalapp.h"
+#include "controls/messageboxdialog.h"
+#include "document/projectdocument.h"
+#include "exchange/dialogs/csvimportdlg.h"
+#include "folderjourney.h"
+#include "importjourney.h"
+#include "model/activity.h"
+#include "model/activitymanager.h"
+#include "tests/exchange/dialogs/dialogtesting.h"
+#include "tests/support/choosefile.h"
+
+namespace {
+
+namespace gr = boost::gregorian;
+namespace pt = boost::posix_time;
+
+pt::ptime at(int month, int day, int hour = 0, int minute = 0)
+{
+    return pt::ptime(gr::date(2027, month, day), pt::hours(hour) + pt::minutes(minute));
+}
+
+// Where the schedule puts an activity: from its start to its finish, to the minute.
+struct Worked {
+    pt::ptime start;
+    pt::ptime finish;
+    bool operator==(Worked const& other) const { return start == other.start && finish == other.finish; }
+};
+
+std::ostream& operator<<(std::ostream& out, Worked const& worked)
+{
+    return out << pt::to_simple_string(worked.start) << " to " << pt::to_simple_string(worked.finish);
+}
+
+std::map<std::string, Worked> workedOf(ActivityManager const& manager)
+{
+    std::map<std::string, Worked> worked;
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it)
+        worked[(*it)->getId().utf8_string()] = {(*it)->getCurrentStart(), (*it)->getCurrentFinish()};
+    return worked;
+}
+
+// A week of Microsoft Project XML, Sunday first: each day's working times as from and to pairs, none for a
+// day off.
+std::string xmlWeek(std::vector<std::vector<char const*>> const& days)
+{
+    std::string week = "<WeekDays>";
+    for (std::size_t day = 0; day < days.size(); ++day) {
+        week += "<WeekDay><DayType>" + std::to_string(day + 1) + "</DayType><DayWorking>" +
+                (days[day].empty() ? "0" : "1") + "</DayWorking>";
+        if (!days[day].empty()) {
+            week += "<WorkingTimes>";
+            for (std::size_t t = 0; t + 1 < days[day].size(); t += 2)
+                week += std::string("<WorkingTime><FromTime>") + days[day][t] + "</FromTime><ToTime>" +
+                        days[day][t + 1] + "</ToTime></WorkingTime>";
+            week += "</WorkingTimes>";
+        }
+        week += "</WeekDay>";
+    }
+    return week + "</WeekDays>";
+}
+
+// A file of 480-minute days from Monday 8 March 2027 whose tasks work on their own calendars, one after the
+// other, as Microsoft Project schedules them: 40 hours of "Four Tens" (Monday to Thursday, 07:00 to 12:00 and
+// 12:30 to 17:30) to Thursday evening, 48 hours of "Round the Clock" (every hour of every day) to Saturday
+// evening, and 12 hours of "Four Tens" from Monday morning to Tuesday 09:00.
+std::string ownCalendarsXml()
+{
+    std::vector<char const*> const ten = {"07:00:00", "12:00:00", "12:30:00", "17:30:00"};
+    std::vector<char const*> const office = {"08:00:00", "12:00:00", "13:00:00", "17:00:00"};
+    std::vector<char const*> const clock = {"00:00:00", "00:00:00"};
+    auto task = [](int uid, char const* name, char const* start, char const* finish, int hours, int calendar) {
+        std::string text = "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) +
+                           "</ID><Name>" + name + "</Name><Start>" + start + "</Start><Finish>" + finish +
+                           "</Finish><Duration>PT" + std::to_string(hours) +
+                           "H0M0S</Duration><DurationFormat>5</DurationFormat><RemainingDuration>PT" +
+                           std::to_string(hours) + "H0M0S</RemainingDuration><PercentComplete>0</PercentComplete>"
+                           "<CalendarUID>" +
+                           std::to_string(calendar) + "</CalendarUID>";
+        if (uid > 1)
+            text += "<PredecessorLink><PredecessorUID>" + std::to_string(uid - 1) +
+                    "</PredecessorUID><Type>1</Type><LinkLag>0</LinkLag><LagFormat>7</LagFormat>"
+                    "</PredecessorLink>";
+        return text + "</Task>";
+    };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
+           "<Name>Own Hours</Name><ScheduleFromStart>1</ScheduleFromStart><StartDate>2027-03-08T07:00:00"
+           "</StartDate><CalendarUID>1</CalendarUID><DefaultStartTime>08:00:00</DefaultStartTime>"
+           "<DefaultFinishTime>17:00:00</DefaultFinishTime><MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>"
+           "2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars>"
+           "<Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1"
+           "</BaseCalendarUID>" +
+           xmlWeek({{}, office, office, office, office, office, {}}) +
+           "</Calendar><Calendar><UID>2</UID><Name>Four Tens</Name><IsBaseCalendar>1</IsBaseCalendar>"
+           "<BaseCalendarUID>-1</BaseCalendarUID>" +
+           xmlWeek({{}, ten, ten, ten, ten, {}, {}}) +
+           "</Calendar><Calendar><UID>3</UID><Name>Round the Clock</Name><IsBaseCalendar>1</IsBaseCalendar>"
+           "<BaseCalendarUID>-1</BaseCalendarUID>" +
+           xmlWeek({clock, clock, clock, clock, clock, clock, clock}) + "</Calendar></Calendars><Tasks>" +
+           task(1, "Frame", "2027-03-08T07:00:00", "2027-03-11T17:30:00", 40, 2) +
+           task(2, "Cure", "2027-03-11T17:30:00", "2027-03-13T17:30:00", 48, 3) +
+           task(3, "Check", "2027-03-15T07:00:00", "2027-03-16T09:00:00", 12, 2) + "</Tasks></Project>";
+}
+
+// Another program's table of a week's survey from Monday 1 March 2027 and a check of twelve working hours of
+// the eight-hour day after it: Monday 8 March and the morning of Tuesday 9 March.
+char const* const kHoursCsv = "Activity ID,Description,Original Duration,Remaining Duration,Start Type,Start Date,"
+                              "Finish Type,Finish Date,Predecessors\n"
+                              "A10,Survey,5d,5d,Early,2027-03-01,Early,2027-03-05,\n"
+                              "A20,Check,12h,12h,Early,2027-03-08,Early,2027-03-09,A10\n";
+
+class OwnHoursJourney : public FolderJourney {
+protected:
+    OwnHoursJourney() : FolderJourney("own-hours") {}
+
+    // Tools > Import > CSV of the main window with the columns the dialog assigns itself, scheduled at once;
+    // the project it makes other than the one given. The notice is kept.
+    ProjectDocument* importCsv(std::string const& file, wxDocument const* other)
+    {
+        wxCommandEvent event(wxEVT_MENU, MainQuorvalFrame::ID_IMPORT_CSV);
+        wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
+                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
+                      PressOk<CsvImportDlg>(
+                          [](CsvImportDlg& dialog) { setCheck(dialog, CsvImportDlg::ID_SCHEDULE, true); }),
+                      KeepNotice(m_notices).Optional());
+        ProjectDocument* const document = newestOtherThan(other);
+        return document == other || document == nullptr || document->GetFirstView() == nullptr ? nullptr
+                                                                                               : document;
+    }
+    std::string notices() const
+    {
+        std::string all;
+        for (wxString const& notice : m_notices)
+            all += notice.utf8_string() + "\n";
+        return all;
+    }
+
+    std::vector<wxString> m_notices;
+};
+
+} // namespace
+
+// Forty hours of ten-hour days are four of them, Monday to Thursday; forty-eight hours of the clock two days,
+// Friday and Saturday; twelve hours of ten-hour days a Monday and two hours of Tuesday morning.
+TEST_F(OwnHoursJourney, MicrosoftProjectHoursWorkOnTheTasksOwnCalendars)
+{
+    std::string const xml = path("Own Hours.xml");
+    std::ofstream(xml, std::ios::binary) << ownCalendarsXml();
+    ProjectDocument* const document =
+        journey::importWithDefaults(xml, MainQuorvalFrame::ID_IMPORT_MSXML, nullptr, m_notices);
+    ASSERT_NE(document, nullptr);
+    std::map<std::string, Worked> const expected = {
+        {"1", {at(3, 8), at(3, 12)}},
+        {"2", {at(3, 12), at(3, 14)}},
+        {"3", {at(3, 15, 7), at(3, 16, 9)}},
+    };
+    EXPECT_EQ(workedOf(activities(document)), expected) << notices();
+    // The check keeps the hours the file gives it: no notice says its finish moved.
+    EXPECT_EQ(notices().find("3 (09:00)"), std::string::npos) << notices();
+    closeAll();
+}
+
+// Twelve hours of the eight-hour day the table counts in end at Tuesday noon, where the file ends them on
+// Tuesday: nothing is told of its finish.
+TEST_F(OwnHoursJourney, CsvHoursAreWorkingHoursOfTheDay)
+{
+    std::string const csv = path("Hours.csv");
+    std::ofstream(csv, std::ios::binary) << kHoursCsv;
+    ProjectDocument* const document = importCsv(csv, nullptr);
+    ASSERT_NE(document, nullptr);
+    std::map<std::string, Worked> const expected = {
+        {"A10", {at(3, 1), at(3, 6)}},
+        {"A20", {at(3, 8, 8), at(3, 9, 12)}},
+    };
+    EXPECT_EQ(workedOf(activities(document)), expected) << notices();
+    EXPECT_EQ(notices().find("A20 ("), std::string::npos) << notices();
+    closeAll();
+}
