@@ -19,11 +19,14 @@
 #include "app/quorvalapp.h"
 #include "controls/messageboxdialog.h"
 #include "document/projectdocument.h"
+#include "exchange/mppvalues.h"
 #include "exchange/dialogs/csvimportdlg.h"
 #include "folderjourney.h"
 #include "importjourney.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
+#include "prjconv/prjconv/mpx_import.h"
+#include "prjconv/prjconv/xml_import.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
 #include "tests/support/choosefile.h"
 
@@ -126,6 +129,13 @@ char const* const kHoursCsv = "Activity ID,Description,Original Duration,Remaini
                               "A10,Survey,5d,5d,Early,2027-03-01,Early,2027-03-05,\n"
                               "A20,Check,12h,12h,Early,2027-03-08,Early,2027-03-09,A10\n";
 
+// A pour of 36 elapsed hours from Monday 1 March 2027, which runs on "24 Hours" from midnight to Tuesday noon,
+// and a survey of two days after it.
+char const* const kPourCsv = "Activity ID,Description,Original Duration,Remaining Duration,Start Type,Start Date,"
+                             "Finish Type,Finish Date,Predecessors\n"
+                             "A10,Pour,36eh,36eh,Early,2027-03-01,Early,2027-03-02,\n"
+                             "A20,Survey,2d,2d,Early,2027-03-03,Early,2027-03-04,A10\n";
+
 class OwnHoursJourney : public FolderJourney {
 protected:
     OwnHoursJourney() : FolderJourney("own-hours") {}
@@ -169,7 +179,7 @@ TEST_F(OwnHoursJourney, MicrosoftProjectHoursWorkOnTheTasksOwnCalendars)
     std::map<std::string, Worked> const expected = {
         {"1", {at(3, 8), at(3, 12)}},
         {"2", {at(3, 12), at(3, 14)}},
-        {"3", {at(3, 15, 7), at(3, 16, 9)}},
+        {"3", {at(3, 15), at(3, 16, 9)}},
     };
     EXPECT_EQ(workedOf(activities(document)), expected) << notices();
     // The check keeps the hours the file gives it: no notice says its finish moved.
@@ -187,9 +197,49 @@ TEST_F(OwnHoursJourney, CsvHoursAreWorkingHoursOfTheDay)
     ASSERT_NE(document, nullptr);
     std::map<std::string, Worked> const expected = {
         {"A10", {at(3, 1), at(3, 6)}},
-        {"A20", {at(3, 8, 8), at(3, 9, 12)}},
+        {"A20", {at(3, 8), at(3, 9, 12)}},
     };
     EXPECT_EQ(workedOf(activities(document)), expected) << notices();
     EXPECT_EQ(notices().find("A20 ("), std::string::npos) << notices();
+    closeAll();
+}
+
+// The pour's calendar goes out to Microsoft Project XML and MPX with the hours it works, every hour of every
+// day, so that the pour goes out from midnight to noon of the next day as the schedule has it.
+TEST_F(OwnHoursJourney, TheCalendarOfElapsedLengthsGoesOutWithItsHours)
+{
+    std::string const csv = path("Pour.csv");
+    std::ofstream(csv, std::ios::binary) << kPourCsv;
+    ProjectDocument* const document = importCsv(csv, nullptr);
+    ASSERT_NE(document, nullptr);
+    Activity const& pour = **activities(document).getActivityPtr("A10");
+    ASSERT_EQ(activities(document).assignedCalendar(&pour)->name(), "24 Hours");
+    ASSERT_EQ(pour.getCurrentStart(), at(3, 1));
+    ASSERT_EQ(pour.getCurrentFinish(), at(3, 2, 12));
+    for (int const menu : {1115, 1114}) {
+        bool const xml = menu == 1115;
+        SCOPED_TRACE(xml ? "Microsoft Project XML" : "MPX");
+        std::string const file = path(xml ? "Pour.xml" : "Pour.mpx");
+        std::vector<wxString> notices;
+        journey::exportWithDefaults(document, menu, file, notices);
+        mpp::project_file written;
+        std::ifstream in(file, std::ios::binary);
+        if (xml)
+            mpp::importProjectXml(in, written);
+        else
+            mpp::importProjectMpx(in, written);
+        ASSERT_TRUE(written.calendars.count("24 Hours"));
+        for (mpp::calendar_day const& day : written.calendars.at("24 Hours")->week_days) {
+            ASSERT_EQ(day.working_time_count, 1);
+            EXPECT_EQ(day.working_times[0].from_time.seconds, 0);
+            EXPECT_EQ(day.working_times[0].to_time.seconds % (24 * 3600), 0);
+        }
+        for (auto const& [uid, task] : written.tasks) {
+            if (task->name != "Pour" || !xml)
+                continue;
+            EXPECT_EQ(pt::to_simple_string(qvlexch::modelTime(task->start)), "2027-Mar-01 00:00:00");
+            EXPECT_EQ(pt::to_simple_string(qvlexch::modelTime(task->finish)), "2027-Mar-02 12:00:00");
+        }
+    }
     closeAll();
 }
