@@ -122,6 +122,32 @@ std::string ownCalendarsXml()
            task(3, "Check", "2027-03-15T07:00:00", "2027-03-16T09:00:00", 12, 2) + "</Tasks></Project>";
 }
 
+// Tasks of minutes and hours from Monday 8 March 2027 on a calendar of 08:00 to 12:00 and 13:00 to 17:00, as
+// Microsoft Project writes them: a minute and an hour of work from 08:00, a soak of 36 elapsed hours from the
+// evening to Wednesday 05:00, and a minute and an hour of elapsed time from 08:00.
+std::string shortLengthsXml()
+{
+    std::vector<char const*> const office = {"08:00:00", "12:00:00", "13:00:00", "17:00:00"};
+    auto task = [](int uid, char const* name, char const* start, char const* finish, char const* length,
+                   int format) {
+        return "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) + "</ID><Name>" + name +
+               "</Name><Start>" + start + "</Start><Finish>" + finish + "</Finish><Duration>" + length +
+               "</Duration><DurationFormat>" + std::to_string(format) + "</DurationFormat><RemainingDuration>" +
+               length + "</RemainingDuration><PercentComplete>0</PercentComplete></Task>";
+    };
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
+           "<Name>Short</Name><ScheduleFromStart>1</ScheduleFromStart><StartDate>2027-03-08T08:00:00"
+           "</StartDate><CalendarUID>1</CalendarUID><MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>2400"
+           "</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars><Calendar><UID>1</UID><Name>Standard"
+           "</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1</BaseCalendarUID>" +
+           xmlWeek({{}, office, office, office, office, office, {}}) + "</Calendar></Calendars><Tasks>" +
+           task(1, "Mark", "2027-03-08T08:00:00", "2027-03-08T08:01:00", "PT0H1M0S", 3) +
+           task(2, "Check", "2027-03-08T08:00:00", "2027-03-08T09:00:00", "PT1H0M0S", 5) +
+           task(3, "Soak", "2027-03-08T17:00:00", "2027-03-10T05:00:00", "PT36H0M0S", 6) +
+           task(6, "Wet", "2027-03-08T08:00:00", "2027-03-08T08:01:00", "PT0H1M0S", 4) +
+           task(7, "Dry", "2027-03-08T08:00:00", "2027-03-08T09:00:00", "PT1H0M0S", 6) + "</Tasks></Project>";
+}
+
 // Another program's table of a week's survey from Monday 1 March 2027 and a check of twelve working hours of
 // the eight-hour day after it: Monday 8 March and the morning of Tuesday 9 March.
 char const* const kHoursCsv = "Activity ID,Description,Original Duration,Remaining Duration,Start Type,Start Date,"
@@ -241,5 +267,33 @@ TEST_F(OwnHoursJourney, TheCalendarOfElapsedLengthsGoesOutWithItsHours)
             EXPECT_EQ(pt::to_simple_string(qvlexch::modelTime(task->finish)), "2027-Mar-02 12:00:00");
         }
     }
+    closeAll();
+}
+
+// Lengths of minutes and hours keep the file's times, elapsed or not: the import names none of them as moved
+// to the end of their day. The project's data date is the midnight its first day begins, where the schedule
+// starts the work nothing holds: those of elapsed time then run from midnight, and the notice names them with
+// the times they had.
+TEST_F(OwnHoursJourney, NoticesNameWhatMovedAndNothingElse)
+{
+    std::string const xml = path("Short.xml");
+    std::ofstream(xml, std::ios::binary) << shortLengthsXml();
+    ProjectDocument* const document =
+        journey::importWithDefaults(xml, MainQuorvalFrame::ID_IMPORT_MSXML, nullptr, m_notices);
+    ASSERT_NE(document, nullptr);
+    std::string const told = notices();
+    EXPECT_EQ(told.find("moved to the end"), std::string::npos) << told;
+    EXPECT_EQ(told.find("moved to the start"), std::string::npos) << told;
+    for (char const* named : {"1 (", "2 ("})
+        EXPECT_EQ(told.find(named), std::string::npos) << named << " in " << told;
+    EXPECT_NE(told.find("Starts of elapsed time that no link or constraint holds, which the schedule moves to "
+                        "the data date (2027-03-08T00:00) (3): 3 (17:00), 6 (08:00), 7 (08:00)"),
+              std::string::npos)
+        << told;
+    std::map<std::string, Worked> const expected = {
+        {"1", {at(3, 8), at(3, 8, 8, 1)}}, {"2", {at(3, 8), at(3, 8, 9)}}, {"3", {at(3, 8), at(3, 9, 12)}},
+        {"6", {at(3, 8), at(3, 8, 0, 1)}}, {"7", {at(3, 8), at(3, 8, 1)}},
+    };
+    EXPECT_EQ(workedOf(activities(document)), expected) << told;
     closeAll();
 }

@@ -939,3 +939,37 @@ TEST_F(XerRoundTripJourney, ACalendarThatWorksAroundTheClockGoesOutWithItsHours)
     ActivityManager const& after = journey::activities(second);
     EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
 }
+
+// A cure of two elapsed days after five working days, from a Microsoft Project file: the XER file the export
+// writes ends the cure in the last minute of its day on "24 Hours", which works to midnight, and its import
+// says nothing of it.
+TEST_F(XerRoundTripJourney, ElapsedDaysComeBackThroughXerWithoutANotice)
+{
+    std::vector<char const*> const office = {"08:00:00", "12:00:00", "13:00:00", "17:00:00"};
+    std::string const xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
+        "<Name>Cure</Name><StartDate>2026-04-06T08:00:00</StartDate><CalendarUID>1</CalendarUID><MinutesPerDay>"
+        "480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars>"
+        "<Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1"
+        "</BaseCalendarUID>" +
+        xmlWeek({{}, office, office, office, office, office, {}}) +
+        "</Calendar></Calendars><Tasks><Task><UID>1</UID><ID>1</ID><Name>Pour</Name><Start>2026-04-06T08:00:00"
+        "</Start><Finish>2026-04-10T17:00:00</Finish><Duration>PT40H0M0S</Duration><DurationFormat>7"
+        "</DurationFormat><RemainingDuration>PT40H0M0S</RemainingDuration></Task><Task><UID>2</UID><ID>2</ID>"
+        "<Name>Cure</Name><Start>2026-04-10T17:00:00</Start><Finish>2026-04-12T17:00:00</Finish><Duration>"
+        "PT48H0M0S</Duration><DurationFormat>8</DurationFormat><RemainingDuration>PT48H0M0S</RemainingDuration>"
+        "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>1</Type><LinkLag>0</LinkLag><LagFormat>7"
+        "</LagFormat></PredecessorLink></Task></Tasks></Project>";
+    std::string const file = path("Cure.xml");
+    std::ofstream(file, std::ios::binary) << xml;
+    std::vector<wxString> told;
+    ProjectDocument* const first = importProject(file, MainQuorvalFrame::ID_IMPORT_MSXML, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    ASSERT_EQ(before.assignedCalendar(&named(before, "Cure"))->name(), "24 Hours");
+    ASSERT_EQ(named(before, "Cure").getOriginalDuration(), schedule::BaseSpan(2, schedule::Days));
+    ProjectDocument* const second = backThroughXer(first, "Cure", told);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(told.empty()) << told.front();
+    EXPECT_EQ(journey::scheduledDates(journey::activities(second)), journey::scheduledDates(before));
+}
