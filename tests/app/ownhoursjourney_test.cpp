@@ -24,9 +24,14 @@
 #include "folderjourney.h"
 #include "importjourney.h"
 #include "model/activity.h"
+#include "layout/layout.h"
+#include "libschedule/src/calendar.h"
+#include "libschedule/src/nonwork.h"
 #include "model/activitymanager.h"
+#include "model/storepoint.h"
 #include "prjconv/prjconv/mpx_import.h"
 #include "prjconv/prjconv/xml_import.h"
+#include "tests/exchange/fixture.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
 #include "tests/support/choosefile.h"
 
@@ -162,6 +167,61 @@ char const* const kPourCsv = "Activity ID,Description,Original Duration,Remainin
                              "A10,Pour,36eh,36eh,Early,2027-03-01,Early,2027-03-02,\n"
                              "A20,Survey,2d,2d,Early,2027-03-03,Early,2027-03-04,A10\n";
 
+// A project in progress on the data date Wednesday 12 March 2025, on "5 Day" but for the last activity, which
+// works on a calendar of weekdays whose Tuesday 18 March is a holiday: an excavation done on Monday and
+// Tuesday, footings started on Tuesday with a day left, a slab of three days after them to Monday 17 March,
+// and a frame of two days after it, on Wednesday and Thursday after the holiday; and an order of steel that
+// nothing holds, which starts on the data date.
+std::unique_ptr<ProjectManager> projectInProgress()
+{
+    namespace gr = boost::gregorian;
+    auto project = exchangetest::emptyProject();
+    Storepoint& sp = *project->getActiveLayout()->SP();
+    ActivityManager& am = *sp.activityManager();
+    for (auto const& calendar : ActivityManager::standardCalendars())
+        if (!am.lookupCalendar(calendar->name()))
+            am.addCalendar(calendar);
+    am.setDefaultCalendar(am.lookupCalendar("5 Day"));
+    auto holidays = std::make_shared<schedule::Calendar>("Site");
+    holidays->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Saturday));
+    holidays->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Sunday));
+    holidays->addNonWork(std::make_shared<schedule::Daily>(gr::date(2025, 3, 18), schedule::pos_infin_date, 1, 1));
+    am.addCalendar(holidays);
+    sp.setProjectStart(pt::ptime(gr::date(2025, 3, 10)));
+    sp.setDataDate(pt::ptime(gr::date(2025, 3, 12)));
+    auto add = [&](char const* id, char const* description, int days) {
+        Activity activity(id, schedule::Days);
+        activity.setDescription(description);
+        activity.setOriginalDuration(schedule::BaseSpan(days, schedule::Days));
+        activity.setRemainingDuration(schedule::BaseSpan(days, schedule::Days));
+        activity.setDurationAtCompletion(schedule::BaseSpan(days, schedule::Days));
+        activity.setCurrentStart(pt::ptime(gr::date(2025, 3, 10)));
+        activity.setCurrentFinish(pt::ptime(gr::date(2025, 3, 10) + gr::days(days)));
+        return am.createActivity(activity);
+    };
+    add("A10", "Excavate", 2);
+    add("A20", "Footings", 2);
+    add("A30", "Slab", 3);
+    Activity const* frame = add("A40", "Frame", 2);
+    add("A50", "Order steel", 2);
+    am.assignCalendar(frame, holidays);
+    Activity excavate = **am.getActivityPtr("A10");
+    excavate.setStartActual(pt::ptime(gr::date(2025, 3, 10)));
+    excavate.setFinishActual(pt::ptime(gr::date(2025, 3, 12)));
+    excavate.setRemainingDuration(schedule::BaseSpan(0, schedule::Days));
+    am.setActivity(excavate, "-1");
+    Activity footings = **am.getActivityPtr("A20");
+    footings.setStartActual(pt::ptime(gr::date(2025, 3, 11)));
+    footings.setRemainingDuration(schedule::BaseSpan(1, schedule::Days));
+    am.setActivity(footings, "-1");
+    for (auto const& [from, to] : {std::pair<char const*, char const*>{"A10", "A20"}, {"A20", "A30"}, {"A30", "A40"}})
+        am.createRelationship(Relationship(am.getActivityPtr(from).get(), am.getActivityPtr(to).get(),
+                                           Relationship::FinishToStart),
+                              true);
+    am.scheduleActivities(sp.dataDate(), project->getActiveLayout()->schedulingOptions());
+    return project;
+}
+
 class OwnHoursJourney : public FolderJourney {
 protected:
     OwnHoursJourney() : FolderJourney("own-hours") {}
@@ -295,5 +355,42 @@ TEST_F(OwnHoursJourney, NoticesNameWhatMovedAndNothingElse)
         {"6", {at(3, 8), at(3, 8, 0, 1)}}, {"7", {at(3, 8), at(3, 8, 1)}},
     };
     EXPECT_EQ(workedOf(activities(document)), expected) << told;
+    closeAll();
+}
+
+// The project in progress through Tools > Export > CSV and Tools > Import > CSV, scheduled: the data date comes
+// back from the progress the file reports, so that every activity on "5 Day" works the days it worked before,
+// the footings' day left included; the frame, whose calendar the file cannot carry, works on "5 Day", and the
+// notice names the data date and the frame as moved.
+TEST_F(OwnHoursJourney, ACsvRoundTripOfAProjectInProgressKeepsItsDataDateAndNamesWhatMoves)
+{
+    auto const project = projectInProgress();
+    ProjectDocument* const original = journey::saveAndOpen(*project, path("Progress.qvx"));
+    ASSERT_NE(original, nullptr);
+    ActivityManager const& before = activities(original);
+    ASSERT_EQ((*before.getActivityPtr("A20"))->getCurrentFinish(), pt::ptime(gr::date(2025, 3, 13)));
+    ASSERT_EQ((*before.getActivityPtr("A40"))->getCurrentStart(), pt::ptime(gr::date(2025, 3, 19)));
+    std::string const csv = path("Progress.csv");
+    std::vector<wxString> exported;
+    journey::exportWithDefaults(original, 1116, csv, exported);
+    ProjectDocument* const again = importCsv(csv, original);
+    ASSERT_NE(again, nullptr);
+    ActivityManager const& after = activities(again);
+    Storepoint const& sp = *again->PM()->getActiveLayout()->SP();
+    EXPECT_EQ(sp.dataDate(), pt::ptime(gr::date(2025, 3, 12))) << notices();
+    ASSERT_EQ((*before.getActivityPtr("A50"))->getCurrentStart(), pt::ptime(gr::date(2025, 3, 12)));
+    for (char const* id : {"A10", "A20", "A30", "A50"}) {
+        Activity const& was = **before.getActivityPtr(id);
+        Activity const& is = **after.getActivityPtr(id);
+        EXPECT_EQ(is.getCurrentStart(), was.getCurrentStart()) << id << "\n" << notices();
+        EXPECT_EQ(is.getCurrentFinish(), was.getCurrentFinish()) << id << "\n" << notices();
+        EXPECT_EQ(notices().find(std::string(id) + " ("), std::string::npos) << id << " in " << notices();
+    }
+    Activity const& frame = **after.getActivityPtr("A40");
+    EXPECT_EQ(frame.getCurrentStart(), pt::ptime(gr::date(2025, 3, 18)));
+    EXPECT_NE(notices().find("The file gives no data date"), std::string::npos) << notices();
+    EXPECT_NE(notices().find("2025-03-12"), std::string::npos) << notices();
+    EXPECT_NE(notices().find("A40 (2025-03-19 to 2025-03-20 as 2025-03-18 to 2025-03-19)"), std::string::npos)
+        << notices();
     closeAll();
 }
