@@ -19,20 +19,20 @@
 #include "app/quorvalapp.h"
 #include "controls/messageboxdialog.h"
 #include "document/projectdocument.h"
-#include "exchange/mppvalues.h"
 #include "exchange/dialogs/csvimportdlg.h"
+#include "exchange/mppvalues.h"
 #include "folderjourney.h"
 #include "importjourney.h"
-#include "model/activity.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/nonwork.h"
+#include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
 #include "prjconv/prjconv/mpx_import.h"
 #include "prjconv/prjconv/xml_import.h"
-#include "tests/exchange/fixture.h"
 #include "tests/exchange/dialogs/dialogtesting.h"
+#include "tests/exchange/fixture.h"
 #include "tests/support/choosefile.h"
 
 namespace {
@@ -94,12 +94,14 @@ std::string ownCalendarsXml()
     std::vector<char const*> const ten = {"07:00:00", "12:00:00", "12:30:00", "17:30:00"};
     std::vector<char const*> const office = {"08:00:00", "12:00:00", "13:00:00", "17:00:00"};
     std::vector<char const*> const clock = {"00:00:00", "00:00:00"};
-    auto task = [](int uid, char const* name, char const* start, char const* finish, int hours, int calendar) {
+    auto task = [](int uid, char const* name, char const* start, char const* finish, int hours,
+                   int calendar) {
         std::string text = "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) +
                            "</ID><Name>" + name + "</Name><Start>" + start + "</Start><Finish>" + finish +
                            "</Finish><Duration>PT" + std::to_string(hours) +
                            "H0M0S</Duration><DurationFormat>5</DurationFormat><RemainingDuration>PT" +
-                           std::to_string(hours) + "H0M0S</RemainingDuration><PercentComplete>0</PercentComplete>"
+                           std::to_string(hours) +
+                           "H0M0S</RemainingDuration><PercentComplete>0</PercentComplete>"
                            "<CalendarUID>" +
                            std::to_string(calendar) + "</CalendarUID>";
         if (uid > 1)
@@ -108,7 +110,8 @@ std::string ownCalendarsXml()
                     "</PredecessorLink>";
         return text + "</Task>";
     };
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project "
+           "xmlns=\"http://schemas.microsoft.com/project\">"
            "<Name>Own Hours</Name><ScheduleFromStart>1</ScheduleFromStart><StartDate>2027-03-08T07:00:00"
            "</StartDate><CalendarUID>1</CalendarUID><DefaultStartTime>08:00:00</DefaultStartTime>"
            "<DefaultFinishTime>17:00:00</DefaultFinishTime><MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>"
@@ -135,12 +138,14 @@ std::string shortLengthsXml()
     std::vector<char const*> const office = {"08:00:00", "12:00:00", "13:00:00", "17:00:00"};
     auto task = [](int uid, char const* name, char const* start, char const* finish, char const* length,
                    int format) {
-        return "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) + "</ID><Name>" + name +
-               "</Name><Start>" + start + "</Start><Finish>" + finish + "</Finish><Duration>" + length +
-               "</Duration><DurationFormat>" + std::to_string(format) + "</DurationFormat><RemainingDuration>" +
-               length + "</RemainingDuration><PercentComplete>0</PercentComplete></Task>";
+        return "<Task><UID>" + std::to_string(uid) + "</UID><ID>" + std::to_string(uid) + "</ID><Name>" +
+               name + "</Name><Start>" + start + "</Start><Finish>" + finish + "</Finish><Duration>" +
+               length + "</Duration><DurationFormat>" + std::to_string(format) +
+               "</DurationFormat><RemainingDuration>" + length +
+               "</RemainingDuration><PercentComplete>0</PercentComplete></Task>";
     };
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project "
+           "xmlns=\"http://schemas.microsoft.com/project\">"
            "<Name>Short</Name><ScheduleFromStart>1</ScheduleFromStart><StartDate>2027-03-08T08:00:00"
            "</StartDate><CalendarUID>1</CalendarUID><MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>2400"
            "</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars><Calendar><UID>1</UID><Name>Standard"
@@ -155,17 +160,19 @@ std::string shortLengthsXml()
 
 // Another program's table of a week's survey from Monday 1 March 2027 and a check of twelve working hours of
 // the eight-hour day after it: Monday 8 March and the morning of Tuesday 9 March.
-char const* const kHoursCsv = "Activity ID,Description,Original Duration,Remaining Duration,Start Type,Start Date,"
-                              "Finish Type,Finish Date,Predecessors\n"
-                              "A10,Survey,5d,5d,Early,2027-03-01,Early,2027-03-05,\n"
-                              "A20,Check,12h,12h,Early,2027-03-08,Early,2027-03-09,A10\n";
+char const* const kHoursCsv =
+    "Activity ID,Description,Original Duration,Remaining Duration,Start Type,Start Date,"
+    "Finish Type,Finish Date,Predecessors\n"
+    "A10,Survey,5d,5d,Early,2027-03-01,Early,2027-03-05,\n"
+    "A20,Check,12h,12h,Early,2027-03-08,Early,2027-03-09,A10\n";
 
-// A pour of 36 elapsed hours from Monday 1 March 2027, which runs on "24 Hours" from midnight to Tuesday noon,
-// and a survey of two days after it.
-char const* const kPourCsv = "Activity ID,Description,Original Duration,Remaining Duration,Start Type,Start Date,"
-                             "Finish Type,Finish Date,Predecessors\n"
-                             "A10,Pour,36eh,36eh,Early,2027-03-01,Early,2027-03-02,\n"
-                             "A20,Survey,2d,2d,Early,2027-03-03,Early,2027-03-04,A10\n";
+// A pour of 36 elapsed hours from Monday 1 March 2027, which runs on "24 Hours" from midnight to Tuesday
+// noon, and a survey of two days after it.
+char const* const kPourCsv =
+    "Activity ID,Description,Original Duration,Remaining Duration,Start Type,Start Date,"
+    "Finish Type,Finish Date,Predecessors\n"
+    "A10,Pour,36eh,36eh,Early,2027-03-01,Early,2027-03-02,\n"
+    "A20,Survey,2d,2d,Early,2027-03-03,Early,2027-03-04,A10\n";
 
 // A project in progress on the data date Wednesday 12 March 2025, on "5 Day" but for the last activity, which
 // works on a calendar of weekdays whose Tuesday 18 March is a holiday: an excavation done on Monday and
@@ -185,7 +192,8 @@ std::unique_ptr<ProjectManager> projectInProgress()
     auto holidays = std::make_shared<schedule::Calendar>("Site");
     holidays->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Saturday));
     holidays->addNonWork(std::make_shared<schedule::InternalWeekly>(gr::Sunday));
-    holidays->addNonWork(std::make_shared<schedule::Daily>(gr::date(2025, 3, 18), schedule::pos_infin_date, 1, 1));
+    holidays->addNonWork(
+        std::make_shared<schedule::Daily>(gr::date(2025, 3, 18), schedule::pos_infin_date, 1, 1));
     am.addCalendar(holidays);
     sp.setProjectStart(pt::ptime(gr::date(2025, 3, 10)));
     sp.setDataDate(pt::ptime(gr::date(2025, 3, 12)));
@@ -214,7 +222,8 @@ std::unique_ptr<ProjectManager> projectInProgress()
     footings.setStartActual(pt::ptime(gr::date(2025, 3, 11)));
     footings.setRemainingDuration(schedule::BaseSpan(1, schedule::Days));
     am.setActivity(footings, "-1");
-    for (auto const& [from, to] : {std::pair<char const*, char const*>{"A10", "A20"}, {"A20", "A30"}, {"A30", "A40"}})
+    for (auto const& [from, to] :
+         {std::pair<char const*, char const*>{"A10", "A20"}, {"A20", "A30"}, {"A30", "A40"}})
         am.createRelationship(Relationship(am.getActivityPtr(from).get(), am.getActivityPtr(to).get(),
                                            Relationship::FinishToStart),
                               true);
@@ -346,9 +355,10 @@ TEST_F(OwnHoursJourney, NoticesNameWhatMovedAndNothingElse)
     EXPECT_EQ(told.find("moved to the start"), std::string::npos) << told;
     for (char const* named : {"1 (", "2 ("})
         EXPECT_EQ(told.find(named), std::string::npos) << named << " in " << told;
-    EXPECT_NE(told.find("Starts of elapsed time that no link or constraint holds, which the schedule moves to "
-                        "the data date (2027-03-08T00:00) (3): 3 (17:00), 6 (08:00), 7 (08:00)"),
-              std::string::npos)
+    EXPECT_NE(
+        told.find("Starts of elapsed time that no link or constraint holds, which the schedule moves to "
+                  "the data date (2027-03-08T00:00) (3): 3 (17:00), 6 (08:00), 7 (08:00)"),
+        std::string::npos)
         << told;
     std::map<std::string, Worked> const expected = {
         {"1", {at(3, 8), at(3, 8, 8, 1)}}, {"2", {at(3, 8), at(3, 8, 9)}}, {"3", {at(3, 8), at(3, 9, 12)}},
@@ -358,10 +368,10 @@ TEST_F(OwnHoursJourney, NoticesNameWhatMovedAndNothingElse)
     closeAll();
 }
 
-// The project in progress through Tools > Export > CSV and Tools > Import > CSV, scheduled: the data date comes
-// back from the progress the file reports, so that every activity on "5 Day" works the days it worked before,
-// the footings' day left included; the frame, whose calendar the file cannot carry, works on "5 Day", and the
-// notice names the data date and the frame as moved.
+// The project in progress through Tools > Export > CSV and Tools > Import > CSV, scheduled: the data date
+// comes back from the progress the file reports, so that every activity on "5 Day" works the days it worked
+// before, the footings' day left included; the frame, whose calendar the file cannot carry, works on "5 Day",
+// and the notice names the data date and the frame as moved.
 TEST_F(OwnHoursJourney, ACsvRoundTripOfAProjectInProgressKeepsItsDataDateAndNamesWhatMoves)
 {
     auto const project = projectInProgress();

@@ -892,8 +892,9 @@ namespace {
 
 // A calendar that works around the clock every day, as Primavera writes its "24hrs" calendar.
 std::string const kAroundTheClock =
-    "(0||CalendarData()((0||DaysOfWeek()((0||1()((0||0(s|00:00|f|00:00)())))(0||2()((0||0(s|00:00|f|00:00)())))"
-    "(0||3()((0||0(s|00:00|f|00:00)())))(0||4()((0||0(s|00:00|f|00:00)())))(0||5()((0||0(s|00:00|f|00:00)())))"
+    "(0||CalendarData()((0||DaysOfWeek()((0||1()((0||0(s|00:00|f|00:00)())))"
+    "(0||2()((0||0(s|00:00|f|00:00)())))(0||3()((0||0(s|00:00|f|00:00)())))"
+    "(0||4()((0||0(s|00:00|f|00:00)())))(0||5()((0||0(s|00:00|f|00:00)())))"
     "(0||6()((0||0(s|00:00|f|00:00)())))(0||7()((0||0(s|00:00|f|00:00)())))))(0||Exceptions()())))";
 
 } // namespace
@@ -948,16 +949,19 @@ TEST_F(XerRoundTripJourney, ElapsedDaysComeBackThroughXerWithoutANotice)
     std::vector<char const*> const office = {"08:00:00", "12:00:00", "13:00:00", "17:00:00"};
     std::string const xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
-        "<Name>Cure</Name><StartDate>2026-04-06T08:00:00</StartDate><CalendarUID>1</CalendarUID><MinutesPerDay>"
+        "<Name>Cure</Name><StartDate>2026-04-06T08:00:00</StartDate><CalendarUID>1</CalendarUID>"
+        "<MinutesPerDay>"
         "480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars>"
         "<Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1"
         "</BaseCalendarUID>" +
         xmlWeek({{}, office, office, office, office, office, {}}) +
-        "</Calendar></Calendars><Tasks><Task><UID>1</UID><ID>1</ID><Name>Pour</Name><Start>2026-04-06T08:00:00"
+        "</Calendar></Calendars><Tasks><Task><UID>1</UID><ID>1</ID><Name>Pour</Name><Start>"
+        "2026-04-06T08:00:00"
         "</Start><Finish>2026-04-10T17:00:00</Finish><Duration>PT40H0M0S</Duration><DurationFormat>7"
         "</DurationFormat><RemainingDuration>PT40H0M0S</RemainingDuration></Task><Task><UID>2</UID><ID>2</ID>"
         "<Name>Cure</Name><Start>2026-04-10T17:00:00</Start><Finish>2026-04-12T17:00:00</Finish><Duration>"
-        "PT48H0M0S</Duration><DurationFormat>8</DurationFormat><RemainingDuration>PT48H0M0S</RemainingDuration>"
+        "PT48H0M0S</Duration><DurationFormat>8</DurationFormat><RemainingDuration>PT48H0M0S"
+        "</RemainingDuration>"
         "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>1</Type><LinkLag>0</LinkLag><LagFormat>7"
         "</LagFormat></PredecessorLink></Task></Tasks></Project>";
     std::string const file = path("Cure.xml");
