@@ -324,7 +324,7 @@ std::string mpx_export::convertCount(const duration_t& duration, double size) co
     // A project without a working day or week would divide by zero; its lengths go out as zero.
     if (size == 0)
         return mpx::formatNumber(0);
-    return mpx::formatNumber(static_cast<double>(duration.signedSeconds()) / size);
+    return mpx::formatLength(static_cast<double>(duration.signedSeconds()) / size);
 }
 
 void mpx_export::writeDependency(const std::list<task_dep>& links)
@@ -363,7 +363,7 @@ void mpx_export::writeDependency(const std::list<task_dep>& links)
             const bool inHours = secondsPerDay() == 0;
             const double count = static_cast<double>(link.link_lag.signedSeconds()) /
                                  static_cast<double>(inHours ? 3600 : secondsPerDay());
-            text += (count >= 0 ? "+" : "") + mpx::formatNumber(count) + (link.link_lag.elapsed ? "e" : "") +
+            text += (count >= 0 ? "+" : "") + mpx::formatLength(count) + (link.link_lag.elapsed ? "e" : "") +
                     (inHours ? "h" : "d");
         }
     }

@@ -367,6 +367,13 @@ std::string formatNumber(double value)
     return out.str();
 }
 
+std::string formatLength(double value)
+{
+    char text[32];
+    auto const written = std::to_chars(text, text + sizeof text, value);
+    return written.ec == std::errc() ? std::string(text, written.ptr) : formatNumber(value);
+}
+
 size_t scanNumber(const std::string& text, size_t pos, double& value)
 {
     size_t i = pos;

@@ -64,6 +64,9 @@ bool unlikelyCp1252Text(const std::string& bytes);
 
 // A number in the C locale's default floating notation (six significant digits).
 std::string formatNumber(double value);
+// A length counted in a unit: the shortest text that reads back as the same number, so that a length that
+// makes no whole count of days (4800 minutes of 450-minute days) comes back to the second.
+std::string formatLength(double value);
 
 // strtod over the text in the C locale: returns the characters used (0 when no number starts the text).
 size_t scanNumber(const std::string& text, size_t pos, double& value);

@@ -658,7 +658,8 @@ void xml_export::writeCalendar(const project_calendar& calendar)
             // and a reader would take the missing time from whatever it read before.
             group time(*this, "WorkingTime");
             writeField("FromTime", hms(day.working_times[i].from_time.seconds));
-            writeField("ToTime", hms(day.working_times[i].to_time.seconds));
+            // A period to the end of the day ends at 00:00:00, as Microsoft Project writes it.
+            writeField("ToTime", hms(day.working_times[i].to_time.seconds % (24 * 3600)));
         }
     };
     group weekDays(*this, "WeekDays");

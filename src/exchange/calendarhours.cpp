@@ -52,10 +52,23 @@ std::int64_t length(DayTimes const& times)
 
 DayTimes standardDayTimes()
 {
-    return {{8 * kHour, 12 * kHour}, {13 * kHour, 17 * kHour}};
+    return dayTimesOf(8 * kHour);
 }
 
-CalendarWeek calendarWeek(schedule::Calendar const& calendar, gr::date const& from, std::size_t maxTimes)
+DayTimes dayTimesOf(std::int64_t seconds)
+{
+    if (seconds >= kDaySeconds)
+        return {{0, kDaySeconds}};
+    seconds = std::max<std::int64_t>(seconds, 60);
+    if (seconds <= 4 * kHour)
+        return {{8 * kHour, 8 * kHour + seconds}};
+    if (seconds <= 15 * kHour)
+        return {{8 * kHour, 12 * kHour}, {13 * kHour, 9 * kHour + seconds}};
+    return {{kDaySeconds - seconds, kDaySeconds}};
+}
+
+CalendarWeek calendarWeek(schedule::Calendar const& calendar, gr::date const& from, std::size_t maxTimes,
+                          bool aroundTheClock)
 {
     CalendarWeek week;
     std::array<bool, 7> off{};
@@ -68,7 +81,7 @@ CalendarWeek calendarWeek(schedule::Calendar const& calendar, gr::date const& fr
         if (off[weekday])
             continue;
         if (wholeDays) {
-            week.days[weekday] = standardDayTimes();
+            week.days[weekday] = aroundTheClock ? dayTimesOf(kDaySeconds) : standardDayTimes();
             continue;
         }
         gr::date day = start + gr::days((weekday - start.day_of_week().as_number() + 7) % 7);
@@ -133,13 +146,13 @@ bool keepWorkingTimes(schedule::Calendar& calendar, std::array<DayTimes, 7> cons
     return !parts.empty();
 }
 
-bool workStandardDay(schedule::Calendar& calendar)
+bool workDayOf(schedule::Calendar& calendar, std::int64_t seconds)
 {
     for (auto const& rule : calendar.nonWork())
         if (std::dynamic_pointer_cast<schedule::DailyPart>(rule))
             return false;
     schedule::DayWorkingTimes day;
-    for (auto const& [from, to] : standardDayTimes())
+    for (auto const& [from, to] : dayTimesOf(seconds))
         day.emplace_back(pt::seconds(static_cast<long>(from)), pt::seconds(static_cast<long>(to)));
     bool added = false;
     for (auto const& part : schedule::partsOutside(day))
@@ -155,6 +168,9 @@ WorkingTime weekWorkingTime(std::array<DayTimes, 7> const& days)
     for (DayTimes const& times : days)
         total += length(times);
     WorkingTime working = WorkingTime::of(day, total > 0 ? total : day * 5, 20);
+    for (DayTimes const& times : days)
+        for (auto const& [from, to] : times)
+            working.wholeHours = working.wholeHours && from % kHour == 0 && to % kHour == 0;
     if (weekday >= 0) {
         DayTimes const& times = days[static_cast<std::size_t>(weekday)];
         working.dayStart = times.front().first;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include <wx/filename.h>
 
 #include "document/projectmanager.h"
+#include "exchange/calendarhours.h"
 #include "exchange/csvrelationships.h"
 #include "exchange/csvtext.h"
 #include "exchange/elapsedtime.h"
@@ -124,7 +126,9 @@ int const kRowsShare = 90;
 // long one percent takes.
 class ImportProgress {
 public:
-    ImportProgress() : m_progress(exchangeUi().beginCancellableProgress("Importing CSV", "Reading rows", 100)) {}
+    ImportProgress() : m_progress(exchangeUi().beginCancellableProgress("Importing CSV", "Reading rows", 100))
+    {
+    }
 
     // False once the user asked to stop.
     bool reached(int percent)
@@ -291,6 +295,15 @@ std::string noticeDay(gr::date const& day)
     return gr::to_iso_extended_string(day);
 }
 
+// Seconds from midnight as "08:00".
+std::string clockText(std::int64_t seconds)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60));
+    return text;
+}
+
 } // namespace
 
 CsvImportEngine::Row CsvImportEngine::makeActivity(ParsedLine const& line)
@@ -313,6 +326,10 @@ CsvImportEngine::Row CsvImportEngine::makeActivity(ParsedLine const& line)
             unit = std::min(unit, length->span.unit);
             elapsed = elapsed || length->elapsed;
         }
+    // Lengths of work in hours are working hours of the day the file counts in: a calendar of whole days
+    // would count them as hours of the clock, through the night.
+    if (!elapsed && unit < schedule::Days)
+        workTheDay(manager.getDefaultCalendar());
     Row row;
     row.activity = std::make_unique<Activity>(id, unit);
     Activity& activity = *row.activity;
@@ -403,7 +420,27 @@ CsvImportEngine::Row CsvImportEngine::makeActivity(ParsedLine const& line)
         row.movedFinish = qvlexch::noticeName(activity.getId().utf8_string()) + " (" +
                           noticeDay(finishDate->date()) + " as " + noticeDay((ends - pt::seconds(1)).date()) +
                           ")";
+    // The days the file gives the activity, which the schedule may move it off.
+    if (startDate && !Activity::isFinishType(type))
+        row.fileFirst = startDate->date();
+    if (finishDate && !Activity::isStartType(type))
+        row.fileLast = finishDate->date();
     return row;
+}
+
+void CsvImportEngine::workTheDay(std::shared_ptr<schedule::Calendar> const& calendar)
+{
+    std::int64_t const day = workingDaySeconds();
+    if (!calendar || !qvlexch::workDayOf(*calendar, day))
+        return;
+    std::string times;
+    for (auto const& [from, to] : qvlexch::dayTimesOf(day))
+        times += (times.empty() ? "" : ", ") + clockText(from) + "-" + clockText(to);
+    m_notices.add("Calendars given the working hours of the file's day of " + std::to_string(day / 3600) +
+                      " hours (" + times +
+                      "), so that its lengths of hours count working hours, not hours "
+                      "of the clock",
+                  calendar->name());
 }
 
 bool CsvImportEngine::run()
@@ -439,6 +476,7 @@ bool CsvImportEngine::run()
     m_relationships.reserve(*lines);
     m_relationshipIndex.reserve(*lines);
     m_leftOut.clear();
+    m_fileDays.clear();
     m_notices = qvlexch::ImportNotices();
     m_earliestStart = pt::ptime(pt::not_a_date_time);
     qvlexch::CsvRecordReader reader(in, m_delimiter);
@@ -459,7 +497,7 @@ bool CsvImportEngine::run()
             if (reader.atEnd() && !keepLastRow(fields, headerFields, reader.recordEnded(), lineNumber))
                 continue;
             Row row = makeActivity(fields);
-            Activity const* const created = manager.createActivity(row.activity);
+            Activity* const created = manager.createActivity(row.activity);
             m_newIds.added(created);
             if (!created)
                 m_leftOut.push_back(wxString::Format("Line %d: the activity ID ", lineNumber) +
@@ -472,6 +510,8 @@ bool CsvImportEngine::run()
             }
             if (created && !row.movedFinish.empty())
                 m_notices.addWhole(kFinishesMoved, row.movedFinish);
+            if (created)
+                m_fileDays.push_back({created, row.fileFirst, row.fileLast});
         } catch (std::exception const& error) {
             wxString const message =
                 "Import Error: " + csvText(error.what()) + wxString::Format(" on line %d", lineNumber);
@@ -493,8 +533,9 @@ bool CsvImportEngine::run()
             makeRelationships(entry.first, entry.second);
     }
     if (manager.getActivityCount() == 0) {
-        wxString const message = "The file '" + wxFileName(m_filePath).GetFullName() +
-                                 "' holds no row that could be imported as an activity: nothing was imported.";
+        wxString const message =
+            "The file '" + wxFileName(m_filePath).GetFullName() +
+            "' holds no row that could be imported as an activity: nothing was imported.";
         LOG(ERROR) << "CSV Import: " << message.utf8_string();
         exchangeUi().showError("CSV Import Error", message);
         return false;
@@ -503,7 +544,12 @@ bool CsvImportEngine::run()
     // dates starts today.
     if (m_earliestStart.is_special())
         m_earliestStart = pt::ptime(schedule::today());
+    sp.setProjectStart(m_earliestStart);
+    sp.setDataDate(progressDataDate().value_or(m_earliestStart));
+    sp.setProposedDataDate(sp.dataDate());
     noteUnheldStarts();
+    if (m_scheduleAfterImport)
+        noteScheduleMoves();
     std::vector<wxString> problems = m_leftOut;
     if (m_newIds.numbered() != 0)
         problems.push_back("Rows without an activity ID: " +
@@ -519,44 +565,116 @@ bool CsvImportEngine::run()
         "CSV Import",
         "The file was imported, but some of it was left out or brought in otherwise than it stands:",
         problems);
-    sp.setProjectStart(m_earliestStart);
-    sp.setDataDate(m_earliestStart);
-    sp.setProposedDataDate(sp.dataDate());
     return true;
+}
+
+boost::optional<pt::ptime> CsvImportEngine::progressDataDate()
+{
+    // The file gives no data date, but its progress bounds it: the data date comes after every day of work
+    // the file reports, the first day of an activity under way and the last of one done.
+    ActivityManager const& manager = *m_manager->getActiveLayout()->SP()->activityManager();
+    boost::optional<gr::date> worked;
+    for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
+        Activity const* const activity = *it;
+        if (!activity->hasActualStart() || activity->getCurrentStart().is_special())
+            continue;
+        gr::date const day = activity->hasActualFinish() && !activity->getCurrentFinish().is_special()
+                                 ? activity->getCurrentLast().date() + gr::days(1)
+                                 : activity->getCurrentStart().date();
+        if (!worked || *worked < day)
+            worked = day;
+    }
+    if (!worked)
+        return boost::none;
+    m_notices.addWhole("The file gives no data date: the project's is the day after the last day of work it "
+                       "reports",
+                       noticeDay(*worked));
+    return pt::ptime(*worked);
+}
+
+void CsvImportEngine::noteScheduleMoves()
+{
+    Storepoint& sp = *m_manager->getActiveLayout()->SP();
+    ActivityManager& manager = *sp.activityManager();
+    // The window schedules the project once the import is done; the activities keep the file's dates until
+    // then.
+    std::vector<std::pair<pt::ptime, pt::ptime>> imported;
+    imported.reserve(m_fileDays.size());
+    for (FileDays const& days : m_fileDays)
+        imported.emplace_back(days.activity->getCurrentStart(), days.activity->getCurrentFinish());
+    if (!manager.scheduleActivities(sp.dataDate(), m_manager->getActiveLayout()->schedulingOptions()))
+        return;
+    std::string const what =
+        "Activities the schedule moves off the days the file gives them (the file names no "
+        "calendar: each works on '" +
+        (manager.getDefaultCalendar() ? manager.getDefaultCalendar()->name() : std::string()) +
+        "', or on the calendar of elapsed time)";
+    auto const shown = [](boost::optional<gr::date> const& first, boost::optional<gr::date> const& last) {
+        std::string text = first ? noticeDay(*first) : std::string();
+        if (last && (!first || *last != *first))
+            text += (text.empty() ? "" : " to ") + noticeDay(*last);
+        return text;
+    };
+    for (FileDays const& days : m_fileDays) {
+        Activity const* const activity = days.activity;
+        if (m_unheld.count(activity) != 0)
+            continue;
+        boost::optional<gr::date> first;
+        boost::optional<gr::date> last;
+        if (days.first && !activity->getCurrentStart().is_special())
+            first = activity->getCurrentStart().date();
+        if (days.last && !activity->getCurrentFinish().is_special())
+            last = activity->getCurrentLast().date();
+        if (first == days.first && last == days.last)
+            continue;
+        m_notices.addWhole(what, qvlexch::noticeName(activity->getId().utf8_string()) + " (" +
+                                     shown(days.first, days.last) + " as " + shown(first, last) + ")");
+    }
+    for (std::size_t i = 0; i < m_fileDays.size(); ++i) {
+        m_fileDays[i].activity->setCurrentStart(imported[i].first);
+        m_fileDays[i].activity->setCurrentFinish(imported[i].second);
+    }
 }
 
 void CsvImportEngine::noteUnheldStarts()
 {
-    ActivityManager const& manager = *m_manager->getActiveLayout()->SP()->activityManager();
+    Storepoint const& sp = *m_manager->getActiveLayout()->SP();
+    ActivityManager const& manager = *sp.activityManager();
+    m_unheld.clear();
+    // The schedule starts such work at the data date, the project's start unless the file reports progress.
+    gr::date const dataDate = sp.dataDate().date();
     std::string const what =
-        "Early starts after the project's start that no predecessor or constraint of the "
-        "file holds, which the schedule moves to the project's start (" +
-        noticeDay(m_earliestStart.date()) + ")";
+        "Early starts after the data date that no predecessor or constraint of the file holds, which the "
+        "schedule moves to the data date (" +
+        noticeDay(dataDate) + ")";
     // In the order of the file's rows.
     for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
         Activity const* const activity = *it;
         // A finish milestone's one date is the day it closes.
         pt::ptime const dated = Activity::isFinishType(activity->getType()) ? activity->getCurrentLast()
                                                                             : activity->getCurrentStart();
-        if (activity->hasActualStart() || dated.is_special() || dated.date() <= m_earliestStart.date() ||
+        if (activity->hasActualStart() || dated.is_special() || dated.date() <= dataDate ||
             activity->getConstraint().type != AsSoonAsPossible ||
             !manager.getActivityPredecessorRelationships(activity).empty())
             continue;
         m_notices.addWhole(what, qvlexch::noticeName(activity->getId().utf8_string()) + " (" +
                                      noticeDay(dated.date()) + ")");
+        m_unheld.insert(activity);
     }
 }
 
-bool CsvImportEngine::keepLastRow(ParsedLine const& fields, std::size_t headerFields, bool ended, int lineNumber)
+bool CsvImportEngine::keepLastRow(ParsedLine const& fields, std::size_t headerFields, bool ended,
+                                  int lineNumber)
 {
     bool const fewer = headerFields != 0 && fields.size() < headerFields;
     if (ended && !fewer)
         return true;
     std::string const line = std::to_string(lineNumber);
     m_leftOut.push_back(wxString::FromUTF8(qvlexch::cutShortNotice(
-        ended ? "The file's last row, on line " + line + ", holds " + std::to_string(fields.size()) + " of the header's " +
-                    std::to_string(headerFields) + " fields"
-              : "The file ends inside the row on line " + line + ", without the line end that closes every row")));
+        ended ? "The file's last row, on line " + line + ", holds " + std::to_string(fields.size()) +
+                    " of the header's " + std::to_string(headerFields) + " fields"
+              : "The file ends inside the row on line " + line +
+                    ", without the line end that closes every row")));
     wxString missing;
     for (auto const& mapped : m_indices) {
         if (mapped.second > 0 && fields.find(mapped.second) == fields.end())

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <boost/container/flat_map.hpp>
+#include <boost/date_time/gregorian/greg_date.hpp>
 #include <boost/date_time/posix_time/ptime.hpp>
+#include <boost/optional.hpp>
 #include <wx/string.h>
 
 #include "exchangeoptions/importengine.h"
@@ -106,6 +109,9 @@ public:
         std::shared_ptr<schedule::Calendar> calendar;
         // Where the row's finish moved to, for the notice; empty when it stays where the file has it.
         std::string movedFinish;
+        // The first and last days the file gives the activity (a milestone has one of them).
+        boost::optional<boost::gregorian::date> fileFirst;
+        boost::optional<boost::gregorian::date> fileLast;
     };
 
     // Throws std::runtime_error for an option set of another format; the set is released either way.
@@ -158,8 +164,18 @@ private:
     // file is noted as cut short, and the row is kept only when it holds every field the mapping reads (the
     // row left out is noted too).
     bool keepLastRow(ParsedLine const& fields, std::size_t headerFields, bool ended, int lineNumber);
+    // Makes the calendar, when it keeps whole days only, work the day the file's lengths of hours count in,
+    // and names it.
+    void workTheDay(std::shared_ptr<schedule::Calendar> const& calendar);
+    // The data date the file's progress gives, named: the day after the last day of work it reports. None
+    // for a file without progress.
+    boost::optional<boost::posix_time::ptime> progressDataDate();
+    // Schedules the project as the window will once the import is done and names each activity the schedule
+    // moves off the days the file gives it (but for the unheld starts, named already); the activities keep
+    // the file's dates until the window schedules them.
+    void noteScheduleMoves();
     // Names the rows that the schedule takes off the start the file gives them: an early start after the
-    // project's start that no predecessor or constraint holds.
+    // data date that no predecessor or constraint holds.
     void noteUnheldStarts();
     // A field's text when its column is mapped and the line has it; null otherwise (or when empty).
     std::string const* field(ParsedLine const& line, csv_column column) const;
@@ -180,6 +196,15 @@ private:
     char m_delimiter = ',';
     // The IDs of lines without one: what the storepoint proposes after the ID "0".
     NewActivityIds m_newIds;
+    // Each activity made and the days the file gives it, in the order of the file.
+    struct FileDays {
+        Activity* activity;
+        boost::optional<boost::gregorian::date> first;
+        boost::optional<boost::gregorian::date> last;
+    };
+    std::vector<FileDays> m_fileDays;
+    // The activities named as starts the schedule moves to the project's start.
+    std::set<Activity const*> m_unheld;
     // The working day measured from a default calendar with hours of its own, and the calendar measured.
     mutable std::int64_t m_measuredDay = 0;
     mutable void const* m_measuredCalendar = nullptr;

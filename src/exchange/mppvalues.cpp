@@ -1,7 +1,5 @@
 #include "exchange/mppvalues.h"
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
@@ -26,28 +24,6 @@ std::int32_t clampCount(std::int64_t count)
     if (count < std::numeric_limits<std::int32_t>::min())
         return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(count);
-}
-
-// The file's seconds as seconds of the schedule's day, truncated toward zero.
-std::int64_t scheduleSeconds(std::int64_t seconds, WorkingTime const& working)
-{
-    std::int64_t const day = working.scheduleSecondsPerDay;
-    if (day <= 0 || day == working.secondsPerDay)
-        return seconds;
-    long double const scaled = static_cast<long double>(seconds) * static_cast<long double>(day) /
-                               static_cast<long double>(working.secondsPerDay);
-    long double const limit = static_cast<long double>(std::numeric_limits<std::int64_t>::max() / 2);
-    return static_cast<std::int64_t>(std::max(-limit, std::min(limit, scaled)));
-}
-
-// Whether the file's seconds are a whole number of the schedule's seconds.
-bool scalesExactly(std::int64_t seconds, WorkingTime const& working)
-{
-    std::int64_t const day = working.scheduleSecondsPerDay;
-    if (day <= 0 || day == working.secondsPerDay)
-        return true;
-    long double const scaled = static_cast<long double>(seconds) * static_cast<long double>(day);
-    return std::fmod(scaled, static_cast<long double>(working.secondsPerDay)) == 0;
 }
 
 } // namespace
@@ -115,10 +91,11 @@ schedule::BaseUnit wholeUnit(std::initializer_list<std::int64_t> seconds, Workin
                              schedule::BaseUnit preferred)
 {
     auto holds = [&](schedule::BaseUnit unit) {
+        if (unit == schedule::Hours && !working.wholeHours)
+            return false;
         std::int64_t const size = unitSeconds(unit, working);
         for (std::int64_t s : seconds) {
-            if (unit < schedule::Days ? !scalesExactly(s, working) || scheduleSeconds(s, working) % size != 0
-                                      : s % size != 0)
+            if (s % size != 0)
                 return false;
         }
         return true;
@@ -134,8 +111,7 @@ schedule::BaseUnit wholeUnit(std::initializer_list<std::int64_t> seconds, Workin
 
 schedule::BaseSpan workingSpan(std::int64_t seconds, schedule::BaseUnit unit, WorkingTime const& working)
 {
-    std::int64_t const counted = unit < schedule::Days ? scheduleSeconds(seconds, working) : seconds;
-    return schedule::BaseSpan(clampCount(counted / unitSeconds(unit, working)), unit);
+    return schedule::BaseSpan(clampCount(seconds / unitSeconds(unit, working)), unit);
 }
 
 std::int64_t fileMoney(currency_t amount)

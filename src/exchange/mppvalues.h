@@ -22,9 +22,10 @@ struct WorkingTime {
     // Where the working day starts and ends, as seconds from midnight.
     std::int64_t dayStart = 8 * 3600;
     std::int64_t dayFinish = 17 * 3600;
-    // The working day of the schedule the lengths go to, when it is not the file's: a file's day is the
-    // schedule's day, so a part of one is the same part of the other (0: the file's day).
-    std::int64_t scheduleSecondsPerDay = 0;
+    // Whether the day's working times begin and end on whole hours. Where they do not, the schedule would
+    // not count an hour that works only in part (12:00 to 13:00 around a lunch from 12:00 to 12:30), so
+    // lengths shorter than a day count in minutes there.
+    bool wholeHours = true;
 
     // A file without a length of day (or with one shorter than a minute) is taken as 8 hours a day, so
     // that no length is ever divided by zero.
@@ -45,11 +46,10 @@ std::int64_t workingSeconds(schedule::BaseSpan const& span, WorkingTime const& w
 // The seconds one unit stands for in working time.
 std::int64_t unitSeconds(schedule::BaseUnit unit, WorkingTime const& working);
 // The largest of days, hours, minutes and seconds in which each of the lengths is a whole count; the
-// preferred unit first, when it holds them all.
+// preferred unit first, when it holds them all. Hours only on a day of whole hours.
 schedule::BaseUnit wholeUnit(std::initializer_list<std::int64_t> seconds, WorkingTime const& working,
                              schedule::BaseUnit preferred = schedule::Days);
 // Seconds of working time counted in the unit (truncated toward zero), held at the bounds of a span's count.
-// Units shorter than a day count the seconds as that part of the schedule's day that they are of the file's.
 schedule::BaseSpan workingSpan(std::int64_t seconds, schedule::BaseUnit unit, WorkingTime const& working);
 
 // Thousandths to ten-thousandths and back; the way back truncates toward zero.

@@ -249,11 +249,14 @@ bool PrjconvExportHelper::exportProjectFile_DefaultsInfo()
     if (isXml())
         m_file->new_task_start_date = m_manager->m_newTasksStartToday != 0;
     // Durations are counted in the working day and week of the default calendar; a calendar of whole days
-    // keeps the day of 8 hours.
+    // keeps the day of 8 hours, or of 24 where it works around the clock.
     ActivityManager const& manager = *storepoint()->activityManager();
+    m_clockCalendars = qvlexch::ClockCalendars(manager);
     m_working = qvlexch::WorkingTime();
-    if (manager.getDefaultCalendar())
-        m_working = qvlexch::calendarWeek(*manager.getDefaultCalendar(), measuredFrom(*storepoint())).working;
+    if (auto const calendar = manager.getDefaultCalendar())
+        m_working = qvlexch::calendarWeek(*calendar, measuredFrom(*storepoint()), 5,
+                                          m_clockCalendars.contains(calendar.get()))
+                        .working;
     m_file->minutes_per_day = seconds(m_working.secondsPerDay);
     m_file->minutes_per_week = seconds(m_working.secondsPerWeek);
     m_file->default_start_time = seconds(m_working.dayStart);
@@ -340,15 +343,15 @@ bool PrjconvExportHelper::exportProjectFile_Calendars()
         record->is_base_calendar = name == m_options->baseCalendar;
         record->base_calendar_uid = -1;
         qvlexch::CalendarWeek const week = qvlexch::calendarWeek(
-            calendar, measuredFrom(*storepoint()), std::size(record->week_days[0].working_times));
+            calendar, measuredFrom(*storepoint()), std::size(record->week_days[0].working_times),
+            m_clockCalendars.contains(&calendar));
         for (std::size_t day = 0; day < week.days.size(); ++day)
             weekday(record->week_days[day], week.days[day]);
         if (!first.is_special() && !end.is_special())
             addExceptions(*record, qvlexch::holidays(calendar, first, end));
-        // A task on this calendar counts its lengths in the file's day too; the calendar gives its hours.
-        qvlexch::WorkingTime own = m_working;
-        own.dayStart = week.working.dayStart;
-        own.dayFinish = week.working.dayFinish;
+        // A task on this calendar writes its lengths as hours of work on it, as the import reads them.
+        qvlexch::WorkingTime own = week.working;
+        own.daysPerMonth = m_working.daysPerMonth;
         m_calendarWorking[record->name] = own;
         m_file->calendars[record->name] = record;
     }

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "exchange/mppvalues.h"
+#include "exchangeoptions/elapsedcalendar.h"
 #include "exchangeoptions/exportoptions.h"
 #include "libschedule/src/baseunit.h"
 #include "prjconv/prjconv/records.h"
@@ -123,8 +124,10 @@ protected:
     bool m_success = false;
     std::unique_ptr<mpp::project_file> m_file;
     qvlexch::WorkingTime m_working;
+    // The calendars that go out working around the clock.
+    qvlexch::ClockCalendars m_clockCalendars;
     // The working day of each calendar that went out, by name: a task that names its calendar starts and ends
-    // its days at that calendar's times; its lengths count in the file's day, as every task's.
+    // its days at that calendar's times, and its lengths are hours of work on it, counted in its days.
     std::map<std::string, qvlexch::WorkingTime> m_calendarWorking;
     std::map<std::string, std::vector<wxString>> m_calendarsLeftOut;
     std::vector<std::pair<int, wxString>> m_lengthless;

@@ -60,8 +60,8 @@ boost::optional<std::array<qvlexch::DayTimes, 7>> recordDays(mpp::project_calend
         for (int i = 0; i < count; ++i) {
             std::int64_t const from = day->working_times[i].from_time.seconds;
             std::int64_t to = day->working_times[i].to_time.seconds;
-            // A period that runs to midnight ends at 0 in the files.
-            if (to == 0 && from > 0)
+            // A period that runs to midnight ends at 0 in the files: from 00:00 to 00:00 is the whole day.
+            if (to == 0)
                 to = kDay;
             if (from < 0 || to > kDay || to <= from)
                 continue;
@@ -162,6 +162,7 @@ bool PrjconvImportHelper::importProjectFile()
     importProjectFile_Predecessors();
     countShortLengthsInWorkingTime();
     keepElapsedLengths();
+    noteUnheldElapsedStarts();
     noteElapsedLags();
     noteLeftOut();
     noteReading();
@@ -236,6 +237,7 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
 {
     mpp::project_file const& file = *m_file;
     m_calendarWorking.clear();
+    m_clockCalendars.clear();
     m_working = qvlexch::WorkingTime::of(file.minutes_per_day.seconds, file.minutes_per_week.seconds,
                                          file.days_per_month);
     std::int64_t const defaultStart = file.default_start_time.seconds;
@@ -282,15 +284,14 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
                     calendar->addNonWork(std::make_shared<schedule::InternalWeekly>(
                         gr::greg_weekday(static_cast<unsigned short>(weekday))));
             }
-            // Hours within the day the calendar works, unless they are the standard day. Its lengths still
-            // count in the file's day: the calendar says only where the work lands.
+            // Hours within the day the calendar works, unless they are the standard day. Its tasks' lengths
+            // are hours of work on it, as the program that wrote them counts them: their days are its days.
             if (auto const days = recordDays(record, byUid)) {
-                qvlexch::keepWorkingTimes(*calendar, *days);
-                qvlexch::WorkingTime own = m_working;
-                qvlexch::WorkingTime const week = qvlexch::weekWorkingTime(*days);
-                own.dayStart = week.dayStart;
-                own.dayFinish = week.dayFinish;
-                m_calendarWorking[record.uid] = own;
+                bool const timed = qvlexch::keepWorkingTimes(*calendar, *days);
+                m_calendarWorking[record.uid] = calendarDay(*days);
+                // Days that work around the clock need no working times: an hour on them is an hour of it.
+                if (!timed && m_calendarWorking[record.uid].secondsPerDay == 24 * 3600)
+                    m_clockCalendars.insert(calendar);
             }
             for (auto const& exception : record.exceptions) {
                 if (!exception || exception->day.working_time_count != 0 || exception->day.day_type != 0)
@@ -309,7 +310,8 @@ bool PrjconvImportHelper::importProjectFile_Calendars()
             // A calendar without a working day could never finish a task: it is not taken, and its tasks
             // work on the default calendar.
             if (!has_working_time(*calendar, pt::ptime())) {
-                LOG(WARNING) << "MS Project import: calendar '" << record.name << "' has no working day; left out";
+                LOG(WARNING) << "MS Project import: calendar '" << record.name
+                             << "' has no working day; left out";
                 m_notices.add("Calendars left out (no working day; their tasks work on the default calendar)",
                               record.name);
                 manager.removeCalendar(calendar);
@@ -419,26 +421,28 @@ void PrjconvImportHelper::noteReading()
 
 void PrjconvImportHelper::useWorkingDayOf(std::string const& calendarName, CalendarsByUid const& byUid)
 {
-    // A length of days is so many of the file's days, as the program that wrote them counts them (and as an
-    // export writes them back); the calendar's times say where the working day starts and ends.
+    // The tasks that name no calendar of their own work on the default one: their lengths are hours of work
+    // on it, so that a file of 480-minute days whose calendar works ten hours a day finishes 40 hours in four
+    // of them, as the program that wrote it does.
     auto const record = m_file->calendars.find(calendarName);
     if (record == m_file->calendars.end() || !record->second)
         return;
     auto const days = recordDays(*record->second, byUid);
     if (!days)
         return;
-    qvlexch::WorkingTime const week = qvlexch::weekWorkingTime(*days);
-    if (week.secondsPerDay != m_working.secondsPerDay)
-        LOG(INFO) << "MS Project import: calendar '" << calendarName << "' works " << week.secondsPerDay / 60
+    qvlexch::WorkingTime const own = calendarDay(*days);
+    if (own.secondsPerDay != m_working.secondsPerDay)
+        LOG(INFO) << "MS Project import: calendar '" << calendarName << "' works " << own.secondsPerDay / 60
                   << " minutes a day, the file counts days of " << m_working.secondsPerDay / 60
-                  << "; lengths are counted in the file's days";
-    m_working.dayStart = week.dayStart;
-    m_working.dayFinish = week.dayFinish;
-    // The schedule counts days of this calendar (and an export writes them as such): a part of the file's
-    // day becomes the same part of the calendar's, for the tasks of every calendar.
-    m_working.scheduleSecondsPerDay = week.secondsPerDay;
-    for (auto& entry : m_calendarWorking)
-        entry.second.scheduleSecondsPerDay = week.secondsPerDay;
+                  << "; lengths are counted in hours of work on the calendar";
+    m_working = own;
+}
+
+qvlexch::WorkingTime PrjconvImportHelper::calendarDay(std::array<qvlexch::DayTimes, 7> const& days) const
+{
+    qvlexch::WorkingTime day = qvlexch::weekWorkingTime(days);
+    day.daysPerMonth = m_working.daysPerMonth;
+    return day;
 }
 
 } // namespace qvlimp

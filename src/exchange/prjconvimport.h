@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -12,6 +14,7 @@
 #include <boost/optional.hpp>
 #include <wx/string.h>
 
+#include "exchange/calendarhours.h"
 #include "exchange/mppvalues.h"
 #include "exchange/taskoutline.h"
 #include "exchangeoptions/importnotices.h"
@@ -63,14 +66,15 @@ protected:
     std::shared_ptr<LayoutData> layout() const;
     // An ID the storepoint does not hold yet, starting from the given one.
     wxString freeId(wxString const& id) const;
-    // The length of the duration in the unit the days of this file (or, for elapsed lengths, whole days of 24
-    // hours) count in.
+    // The working day a length of the default calendar counts in (for elapsed lengths, whole days of 24
+    // hours).
     qvlexch::WorkingTime const& workingTimeOf(mpp::duration_t const& duration) const;
-    // The same for a length of the task's: a task on a calendar of its own starts and ends its days at that
-    // calendar's times, its lengths counted in the file's day all the same.
+    // The same for a length of the task's: a length of work is hours of work on the task's own calendar,
+    // counted in that calendar's days and starting and ending at its times.
     qvlexch::WorkingTime const& workingTimeOf(mpp::duration_t const& duration,
                                               mpp::project_task const& task) const;
-    // The working day of the task's calendar: its own, when it names one the import brought, or the file's.
+    // The working day of the task's calendar: its own, when it names one the import brought, or the default
+    // calendar's.
     qvlexch::WorkingTime const& workingDayOf(mpp::project_task const& task) const;
     // Whether a milestone whose date gives no time of day (as MPX dates) sits at the end of the day on which
     // a predecessor it follows finishes, as Microsoft Project places it, rather than at the start of its day.
@@ -101,8 +105,11 @@ protected:
     // Task ID to the ID of the activity made from it.
     std::unordered_map<int, wxString> m_taskNumbers;
     qvlexch::WorkingTime m_working;
-    // The times of day of each imported calendar that gives its own, by the file's unique ID.
+    // The working day of each imported calendar that gives its own times, by the file's unique ID: the
+    // lengths of its tasks count in it.
     std::unordered_map<std::int32_t, qvlexch::WorkingTime> m_calendarWorking;
+    // The calendars whose working days the file gives around the clock, which keep no working times.
+    std::set<std::shared_ptr<schedule::Calendar>> m_clockCalendars;
     // The activities that a length of working hours, minutes or seconds (not elapsed time) runs on: their
     // own, or a lag's successor.
     std::vector<Activity const*> m_shortLengthsOn;
@@ -131,9 +138,12 @@ private:
     // Gives the activity the calendar its task names by unique ID (CalendarUID), when that is not the
     // default; an ID of no imported calendar leaves the default, with a warning.
     void assignTaskCalendar(mpp::project_task const& task, Activity const& activity);
-    // Starts and ends the working day at the times of the file's calendar of that name, when it gives them.
+    // Counts the lengths of tasks without a calendar of their own in the working day of the file's calendar
+    // of that name, when it gives its times.
     void useWorkingDayOf(std::string const& calendarName,
                          std::unordered_map<std::int32_t, mpp::project_calendar const*> const& byUid);
+    // The working day of a calendar's week of times, its months of the file's days.
+    qvlexch::WorkingTime calendarDay(std::array<qvlexch::DayTimes, 7> const& days) const;
     // The relationships of one of the file's links: a link of a summary holds for every task under it.
     void relateLink(mpp::shared_ptr<mpp::project_task> const& task, mpp::task_dep const& link);
     // A link of the file as the notices name it, by the two tasks' activity IDs: "A40 to A20 (task 2)".
@@ -158,6 +168,10 @@ private:
     // Hours"), so that their days run through nights, weekends and holidays as in the file, and names them in
     // the notice.
     void keepElapsedLengths();
+    // Names the tasks of elapsed hours that start in the file after the data date with no link or constraint
+    // to hold them there: they run around the clock, so the schedule, which starts such work at the data
+    // date, moves them.
+    void noteUnheldElapsedStarts();
     // Names the started task that took its remaining length from its progress, and what it took.
     void noteRemainingTaken(Activity const& activity, std::string const& how);
     // Names the links of elapsed lags whose successors work on a calendar with time off, where the lag

@@ -346,11 +346,14 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
     bool const finishDated = !Activity::isStartType(type);
     bool const elapsed = type == Activity::Task && runsElapsed(task);
     qvlexch::WorkingTime const& day = elapsed ? workingDayOf(task) : m_working;
+    // Whole days open and close their days; lengths of hours (or finer) keep the file's times of day, where
+    // its dates have them (MPX dates give the day alone).
+    bool const timed = unit < schedule::Days && isXml();
     auto const opening = [&](std::int64_t time) {
-        return elapsed ? elapsedStartOf(time, day) : startOf(time);
+        return timed ? qvlexch::modelTime(time) : elapsed ? elapsedStartOf(time, day) : startOf(time);
     };
     auto const closing = [&](std::int64_t time) {
-        return elapsed ? elapsedFinishOf(time, day) : finishOf(time);
+        return timed ? qvlexch::modelTime(time) : elapsed ? elapsedFinishOf(time, day) : finishOf(time);
     };
     if (startDated) {
         if (task.early_start != 0)
@@ -386,6 +389,11 @@ Activity PrjconvConverters::convertActivity(mpp::project_task const& task)
                                       schedule::BaseSpan(1, schedule::Days));
     }
 
+    // A finish at or before the start of a task that has a length says nothing of where that length ends: it
+    // closes the day of its time, as whole days do.
+    if (timed && type == Activity::Task && original > 0 && task.finish != 0 &&
+        activity.getCurrentFinish() <= activity.getCurrentStart())
+        activity.setCurrentFinish(finishOf(task.finish));
     activity.setOriginalDuration(qvlexch::workingSpan(original, unit, working));
     // Once work has been done, the length at completion is what was done and what is left.
     bool const started = task.actual_start != 0 || task.actual_finish != 0;
@@ -500,9 +508,9 @@ PrjconvConverters::convertRelationship(mpp::shared_ptr<mpp::project_task> const&
         return boost::none;
     }
     Relationship relationship(*predecessor, *successor, type);
-    // The lag runs on the successor's calendar. It counts working time in the file's day as durations do:
-    // whole days of the file are days of a schedule of days whatever unit the file shows them in (eight
-    // hours of a file of 480-minute days are one working day, not eight hours of the clock).
+    // The lag runs on the successor's calendar. It counts working time in that calendar's day as durations
+    // do: whole days are days of a schedule of days whatever unit the file shows them in (eight hours on a
+    // calendar of 8-hour days are one working day, not eight hours of the clock).
     qvlexch::WorkingTime const& working =
         workingTimeOf(link.link_lag, asPredecessor ? *other->second : *self->second);
     std::int64_t const lag = link.link_lag.signedSeconds();
@@ -669,7 +677,8 @@ std::string PrjconvConverters::taskItem(std::int32_t uid, std::string const& mor
     return id + " (task " + number + (more.empty() ? "" : ", " + more) + ")";
 }
 
-std::string PrjconvImportHelper::linkItem(std::int32_t predecessorUid, mpp::project_task const& successor) const
+std::string PrjconvImportHelper::linkItem(std::int32_t predecessorUid,
+                                          mpp::project_task const& successor) const
 {
     return taskItem(predecessorUid) + " to " + taskItem(successor.uid);
 }
@@ -742,16 +751,17 @@ void PrjconvImportHelper::relateLink(mpp::shared_ptr<mpp::project_task> const& t
                 !manager.getRelationship(relationship->getPredecessor(), relationship->getSuccessor(),
                                          relationship->getType()) &&
                 manager.createRelationship(*relationship, true) == 4)
-                noteRetyped(requestedType(link), *relationship, linkItem(predecessor, *successorTask->second));
+                noteRetyped(requestedType(link), *relationship,
+                            linkItem(predecessor, *successorTask->second));
         }
     }
 }
 
 void PrjconvImportHelper::noteTimesOfDay(mpp::project_task const& task, Activity const& activity)
 {
-    // A summary's dates are its tasks', not the file's.
+    // A summary's dates are its tasks', not the file's; an activity counted in hours keeps the file's times.
     Activity::Type const type = activity.getType();
-    if (type == Activity::Hammock)
+    if (type == Activity::Hammock || (isXml() && activity.getBaseUnit() < schedule::Days))
         return;
     // The schedule counts whole days: a start opens its day and a finish closes it. Times at the day's
     // work bounds (or midnight, which gives the day alone) say no more than that; any other moves.
@@ -796,7 +806,7 @@ void PrjconvImportHelper::countShortLengthsInWorkingTime()
             calendars.push_back(calendar);
     }
     for (auto const& calendar : calendars) {
-        if (qvlexch::workStandardDay(*calendar))
+        if (m_clockCalendars.count(calendar) == 0 && qvlexch::workDayOf(*calendar))
             LOG(INFO) << "MS Project import: calendar '" << calendar->name()
                       << "' works 08:00 to 12:00 and 13:00 to 17:00, so that lengths of hours on it count "
                          "working hours";
@@ -853,6 +863,29 @@ void PrjconvImportHelper::keepElapsedLengths()
     for (Activity const* activity : moved) {
         manager.assignCalendar(activity, calendar);
         m_notices.add(qvlexch::elapsedCalendarNotice(calendar->name()), activity->getId().utf8_string());
+    }
+}
+
+void PrjconvImportHelper::noteUnheldElapsedStarts()
+{
+    ActivityManager const& manager = *storepoint()->activityManager();
+    pt::ptime const dataDate = storepoint()->dataDate();
+    if (dataDate.is_special())
+        return;
+    std::string const what =
+        "Starts of elapsed time that no link or constraint holds, which the schedule moves "
+        "to the data date (" +
+        pt::to_iso_extended_string(dataDate).substr(0, 16) + ")";
+    for (Activity const* activity : m_elapsedOn) {
+        pt::ptime const start = activity->getCurrentStart();
+        if (activity->getBaseUnit() >= schedule::Days || activity->hasActualStart() || start.is_special() ||
+            start <= dataDate || activity->getConstraint().type != AsSoonAsPossible ||
+            !manager.getActivityPredecessorRelationships(activity).empty())
+            continue;
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(start.time_of_day().hours()),
+                      static_cast<int>(start.time_of_day().minutes()));
+        m_notices.add(what, activity->getId().utf8_string() + " (" + text + ")");
     }
 }
 

@@ -139,15 +139,21 @@ TEST_F(ExchangeJourney, CsvExportComesBackWholeThroughTheCsvImport)
     }
     ASSERT_TRUE(wxFileExists(csv));
 
-    // Tools > Import > CSV: every column the import takes is mapped to its field by the header.
+    // Tools > Import > CSV: every column the import takes is mapped to its field by the header. The file
+    // names no calendar: the sample's twelve hours become working hours of the day, which the notice tells.
     qvlimp::CsvColumnMap mapped;
+    std::vector<wxString> told;
     {
         wxTEST_DIALOG(choose(document, 1111), ChooseFile(csv, ChosenPath::Expected),
                       PressOk<CsvImportDlg>([&](CsvImportDlg& dialog) {
                           for (auto const& [column, field] : dialog.getIndices())
                               mapped[column] = field;
-                      }));
+                      }),
+                      KeepNotice(told).Optional());
     }
+    for (wxString const& notice : told)
+        EXPECT_NE(notice.Find("Calendars given the working hours of the file's day of 8 hours"), wxNOT_FOUND)
+            << notice;
     std::string header = exchangetest::lines(exchangetest::readFile(path("Sample.csv"))).at(0);
     std::vector<std::string> names;
     for (std::size_t at = 0; at != std::string::npos;) {

@@ -1,6 +1,6 @@
 // A Microsoft Project file whose tasks run in hours, minutes and seconds of 7.5-hour days, through the real
 // main window as a user takes it: Tools > Import of the XML file, scheduled, the chart painted, Tools >
-// Export to MPX with the defaults (its lengths written in days with four decimals), Tools > Import of that
+// Export to MPX with the defaults (its lengths written in days), Tools > Import of that
 // MPX file, scheduled and painted. Every step finishes in the time a project of four tasks takes; a step that
 // hangs ends the run with a failure instead of holding the suite.
 
@@ -212,9 +212,9 @@ TEST_F(HourLengthsJourney, LengthsInSecondsOfShortDaysImportPaintAndComeBackThro
                   ChooseFile(wxString::FromUTF8(mpx), ChosenPath::Expected),
                   KeepNotice(m_messages).Optional());
     std::string const text = exchangetest::readFile(mpx);
-    // The lengths go out in days of the file's 7.5 hours, to four decimals.
-    EXPECT_NE(text.find(",18.5184,"), std::string::npos) << text;
-    EXPECT_NE(text.find(",16.6667,"), std::string::npos) << text;
+    // The lengths go out in days of the file's 7.5 hours, with every decimal that reads back to the second.
+    EXPECT_NE(text.find(",18.5184"), std::string::npos) << text;
+    EXPECT_NE(text.find(",16.6666"), std::string::npos) << text;
 
     deadline.step("Tools > Import > MPX and the first paint");
     start = std::chrono::steady_clock::now();
@@ -223,7 +223,7 @@ TEST_F(HourLengthsJourney, LengthsInSecondsOfShortDaysImportPaintAndComeBackThro
     ASSERT_NO_FATAL_FAILURE(paint(second));
     EXPECT_LT(elapsedSince(start), bound) << "the MPX import and its first paint";
 
-    // The same tasks, of the same types, as long as the file's four decimals of a day hold them.
+    // The same tasks, of the same types, as long as before.
     ActivityManager const& after = activities(second);
     ASSERT_EQ(after.getActivityCount(), before.getActivityCount());
     for (auto it = before.activitiesBegin(); it != before.activitiesEnd(); ++it) {
@@ -233,11 +233,7 @@ TEST_F(HourLengthsJourney, LengthsInSecondsOfShortDaysImportPaintAndComeBackThro
         ASSERT_TRUE(found);
         Activity const& got = **found;
         EXPECT_EQ(got.getType(), expected.getType());
-        // Four decimals of a 7.5-hour day hold a length to about a second: 125 hours come back as 450001
-        // seconds.
-        EXPECT_LE(std::abs(workingSeconds(got.getOriginalDuration()) -
-                           workingSeconds(expected.getOriginalDuration())),
-                  2);
+        EXPECT_EQ(workingSeconds(got.getOriginalDuration()), workingSeconds(expected.getOriginalDuration()));
     }
     closeAll();
 }

@@ -887,3 +887,93 @@ TEST_F(XerRoundTripJourney, TasksWithoutACodeAreNumberedAsInsertNumbersActivitie
                   (*it)->getDescription());
     EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
 }
+
+namespace {
+
+// A calendar that works around the clock every day, as Primavera writes its "24hrs" calendar.
+std::string const kAroundTheClock =
+    "(0||CalendarData()((0||DaysOfWeek()((0||1()((0||0(s|00:00|f|00:00)())))"
+    "(0||2()((0||0(s|00:00|f|00:00)())))(0||3()((0||0(s|00:00|f|00:00)())))"
+    "(0||4()((0||0(s|00:00|f|00:00)())))(0||5()((0||0(s|00:00|f|00:00)())))"
+    "(0||6()((0||0(s|00:00|f|00:00)())))(0||7()((0||0(s|00:00|f|00:00)())))))(0||Exceptions()())))";
+
+} // namespace
+
+// Two tasks on Primavera's "24hrs" calendar from Monday 8 March 2027 at midnight: a cure of 48 hours to
+// Wednesday's midnight and a soak of 36 hours after it to Thursday noon. Through Tools > Export > XER the
+// calendar goes out with the hours it works (every hour of every day, a day of 24 hours), and its import
+// gives the same dates to the minute.
+TEST_F(XerRoundTripJourney, ACalendarThatWorksAroundTheClockGoesOutWithItsHours)
+{
+    std::vector<FileTask> const tasks = {
+        {"1", "1", "C10", "Cure", "TT_Task", "TK_NotStart", "48", "48", "", "", "2027-03-08 00:00",
+         "2027-03-10 00:00"},
+        {"2", "1", "C20", "Soak", "TT_Task", "TK_NotStart", "36", "36", "", "", "2027-03-10 00:00",
+         "2027-03-11 12:00"},
+    };
+    std::string text = xerFile({{"1", "POUR", "2027-03-08 00:00"}}, tasks, {{"2", "1", "PR_FS"}}, false);
+    std::string const calendar = "Weekdays\t8\tCA_Base\t" + kWeekdays;
+    ASSERT_NE(text.find(calendar), std::string::npos);
+    text.replace(text.find(calendar), calendar.size(), "24hrs\t24\tCA_Base\t" + kAroundTheClock);
+    std::string const file = path("Pour.xer");
+    std::ofstream(file, std::ios::binary) << text;
+    std::vector<wxString> told;
+    ProjectDocument* const first = importAndSchedule(file, nullptr, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    EXPECT_EQ(activity(before, "C10").getCurrentFinish(), pt::ptime(gr::date(2027, 3, 10)));
+    EXPECT_EQ(activity(before, "C20").getCurrentFinish(), pt::ptime(gr::date(2027, 3, 11), pt::hours(12)));
+
+    ProjectDocument* const second = backThroughXer(first, "Pour", told, [](XerTables const& written) {
+        bool found = false;
+        for (XerTables::Row const& row : written.rows("CALENDAR")) {
+            if (row.at("clndr_name") != "24hrs")
+                continue;
+            found = true;
+            EXPECT_EQ(row.count("day_hr_cnt") ? row.at("day_hr_cnt") : "", "24");
+            EXPECT_EQ(row.at("clndr_data").find("08:00"), std::string::npos) << row.at("clndr_data");
+        }
+        EXPECT_TRUE(found);
+    });
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(told.empty()) << told.front();
+    ActivityManager const& after = journey::activities(second);
+    EXPECT_EQ(journey::scheduledDates(after), journey::scheduledDates(before));
+}
+
+// A cure of two elapsed days after five working days, from a Microsoft Project file: the XER file the export
+// writes ends the cure in the last minute of its day on "24 Hours", which works to midnight, and its import
+// says nothing of it.
+TEST_F(XerRoundTripJourney, ElapsedDaysComeBackThroughXerWithoutANotice)
+{
+    std::vector<char const*> const office = {"08:00:00", "12:00:00", "13:00:00", "17:00:00"};
+    std::string const xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project xmlns=\"http://schemas.microsoft.com/project\">"
+        "<Name>Cure</Name><StartDate>2026-04-06T08:00:00</StartDate><CalendarUID>1</CalendarUID>"
+        "<MinutesPerDay>"
+        "480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars>"
+        "<Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1"
+        "</BaseCalendarUID>" +
+        xmlWeek({{}, office, office, office, office, office, {}}) +
+        "</Calendar></Calendars><Tasks><Task><UID>1</UID><ID>1</ID><Name>Pour</Name><Start>"
+        "2026-04-06T08:00:00"
+        "</Start><Finish>2026-04-10T17:00:00</Finish><Duration>PT40H0M0S</Duration><DurationFormat>7"
+        "</DurationFormat><RemainingDuration>PT40H0M0S</RemainingDuration></Task><Task><UID>2</UID><ID>2</ID>"
+        "<Name>Cure</Name><Start>2026-04-10T17:00:00</Start><Finish>2026-04-12T17:00:00</Finish><Duration>"
+        "PT48H0M0S</Duration><DurationFormat>8</DurationFormat><RemainingDuration>PT48H0M0S"
+        "</RemainingDuration>"
+        "<PredecessorLink><PredecessorUID>1</PredecessorUID><Type>1</Type><LinkLag>0</LinkLag><LagFormat>7"
+        "</LagFormat></PredecessorLink></Task></Tasks></Project>";
+    std::string const file = path("Cure.xml");
+    std::ofstream(file, std::ios::binary) << xml;
+    std::vector<wxString> told;
+    ProjectDocument* const first = importProject(file, MainQuorvalFrame::ID_IMPORT_MSXML, told);
+    ASSERT_NE(first, nullptr);
+    ActivityManager const& before = journey::activities(first);
+    ASSERT_EQ(before.assignedCalendar(&named(before, "Cure"))->name(), "24 Hours");
+    ASSERT_EQ(named(before, "Cure").getOriginalDuration(), schedule::BaseSpan(2, schedule::Days));
+    ProjectDocument* const second = backThroughXer(first, "Cure", told);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(told.empty()) << told.front();
+    EXPECT_EQ(journey::scheduledDates(journey::activities(second)), journey::scheduledDates(before));
+}

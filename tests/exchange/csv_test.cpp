@@ -719,8 +719,8 @@ TEST_F(CsvTest, TheFilesDatesAndElapsedLengthsComeInAndWhatMovesIsNamed)
           "that their lengths run through nights, weekends and holidays as in the file: A20",
           "\nFinishes the file gives otherwise than the duration ends on the activity's calendar (the file "
           "names no calendar), moved to where the duration ends: A30 (2027-03-12 as 2027-03-10)",
-          "\nEarly starts after the project's start that no predecessor or constraint of the file holds, "
-          "which the schedule moves to the project's start (2027-03-01): A40 (2027-03-03)",
+          "\nEarly starts after the data date that no predecessor or constraint of the file holds, which "
+          "the schedule moves to the data date (2027-03-01): A40 (2027-03-03)",
           "\nLinks whose lag is elapsed time, counted in working time of their successor's calendar: A20 to "
           "A30 (2 days)"})
         EXPECT_NE(notice.find(told), std::string::npos) << notice << "\nlacks: " << told;
@@ -799,7 +799,13 @@ TEST_F(CsvTest, AnIdWithSpacesAroundItKeepsItsRelationships)
     ASSERT_TRUE(exporter(options));
     m_fake.ui->boxes.clear();
     auto back = importFile(path + ".csv");
-    EXPECT_TRUE(m_fake.ui->boxes.empty()) << m_fake.ui->boxes.front();
+    // The sample's twelve hours of the clock come back as working hours, which the notice tells; nothing is
+    // told of the padded activity or its relationship.
+    for (wxString const& box : m_fake.ui->boxes) {
+        EXPECT_EQ(box.Find("padded"), wxNOT_FOUND) << box;
+        EXPECT_EQ(box.Find("cannot be read"), wxNOT_FOUND) << box;
+        EXPECT_EQ(box.Find("names no activity"), wxNOT_FOUND) << box;
+    }
     ActivityManager& manager = managerOf(*back);
     ASSERT_TRUE(manager.hasActivity("  padded  "));
     Activity const* a10 = *manager.getActivityPtr("A10");

@@ -85,7 +85,8 @@ protected:
 
     ScopedFakeExchangeUi m_fake;
     exchangetest::TempFolder m_folder;
-    std::shared_ptr<ChoosingRelationshipsCsvDialog> m_dialog = std::make_shared<ChoosingRelationshipsCsvDialog>();
+    std::shared_ptr<ChoosingRelationshipsCsvDialog> m_dialog =
+        std::make_shared<ChoosingRelationshipsCsvDialog>();
     std::shared_ptr<qvlimp::CsvImportDialog> m_previous;
 };
 
@@ -224,13 +225,17 @@ TEST_F(CsvRelationshipsTest, TheSharedXerSampleComesBackThroughCsv)
     ASSERT_GT(original.getActivityCount(), 0u);
 
     auto back = importCsv(exportCsv(*xer, "sample.csv"));
-    // The file holds no calendar: what is said is only which finishes the default calendar moves.
+    // The file holds no calendar and no data date: what is said is only which finishes the default calendar
+    // moves and the data date the progress gives.
     for (wxString const& box : m_fake.ui->boxes) {
         wxArrayString const lines = wxSplit(box, '\n', '\0');
-        ASSERT_EQ(lines.size(), 2u) << box.utf8_string();
-        EXPECT_TRUE(lines[1].StartsWith("Finishes the file gives otherwise than the duration ends on the "
-                                        "activity's calendar (the file names no calendar)"))
-            << box.utf8_string();
+        ASSERT_GE(lines.size(), 2u) << box.utf8_string();
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].StartsWith("Finishes the file gives otherwise than the duration ends on the "
+                                            "activity's calendar (the file names no calendar)") ||
+                        lines[i].StartsWith("The file gives no data date: the project's is the day after the "
+                                            "last day of work it reports"))
+                << box.utf8_string();
     }
     ActivityManager& result = managerOf(*back);
     ASSERT_EQ(result.getActivityCount(), original.getActivityCount());

@@ -1,6 +1,6 @@
-// Lengths of a Microsoft Project file count in the file's own working day (its minutes per day), whatever
-// day its calendar works: a file whose day differs from its calendar's keeps its days through an import, an
-// export in either format and an import of that.
+// Lengths of a Microsoft Project file are hours of work on its calendar, whatever day the file counts in (its
+// minutes per day): a file whose day differs from its calendar's keeps its hours of work through an import,
+// an export in either format and an import of that.
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -92,20 +92,25 @@ std::map<std::string, std::pair<BaseSpan, BaseSpan>> fileDayLengths(ProjectManag
     return out;
 }
 
-TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
+TEST(FileDays, LengthsKeepTheirHoursOfWorkThroughAnExportAndAnImport)
 {
-    // Four hours of the file are that part of its day, which is so many minutes of the calendar's day: 240
-    // minutes of a 450-minute day are 256 of a 480-minute one, and 240 of a 480-minute day 225 of a
-    // 450-minute one. Hours that are the same in both stay hours.
+    // Ten and one of the file's days and four hours are so many hours of work on the calendar: whole days of
+    // its day where they make them, hours where they do not, and minutes on a calendar whose day ends at
+    // 16:30, where an hour of the clock would hold half an hour of no work.
     struct Case {
         char const* name;
         int minutesPerDay;
         char const* dayEnd;
+        BaseSpan tenDays;
+        BaseSpan oneDay;
         BaseSpan fourHours;
     } const cases[] = {
-        {"7.5-hour file day, 8-hour calendar", 450, "17:00:00", BaseSpan(256, schedule::Minutes)},
-        {"8-hour file day, 7.5-hour calendar", 480, "16:30:00", BaseSpan(225, schedule::Minutes)},
-        {"8-hour file day, 8-hour calendar", 480, "17:00:00", BaseSpan(4, schedule::Hours)},
+        {"7.5-hour file day, 8-hour calendar", 450, "17:00:00", BaseSpan(75, schedule::Hours),
+         BaseSpan(450, schedule::Minutes), BaseSpan(4, schedule::Hours)},
+        {"8-hour file day, 7.5-hour calendar", 480, "16:30:00", BaseSpan(4800, schedule::Minutes),
+         BaseSpan(480, schedule::Minutes), BaseSpan(240, schedule::Minutes)},
+        {"8-hour file day, 8-hour calendar", 480, "17:00:00", BaseSpan(10, schedule::Days),
+         BaseSpan(1, schedule::Days), BaseSpan(4, schedule::Hours)},
     };
     ScopedFakeExchangeUi fake;
     auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingFileDaysDialog>());
@@ -116,8 +121,8 @@ TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
         std::ofstream(path, std::ios::binary) << fileOfDays(c.minutesPerDay, c.dayEnd);
         auto const project = importInto(IMPORT_MSXML, path);
         std::map<std::string, std::pair<BaseSpan, BaseSpan>> const expected = {
-            {"1", {BaseSpan(10, schedule::Days), BaseSpan(0, schedule::Days)}},
-            {"2", {BaseSpan(1, schedule::Days), BaseSpan(1, schedule::Days)}},
+            {"1", {c.tenDays, BaseSpan(0, schedule::Days)}},
+            {"2", {c.oneDay, c.oneDay}},
             {"3", {c.fourHours, BaseSpan(0, schedule::Days)}},
         };
         EXPECT_EQ(fileDayLengths(*project), expected);
@@ -142,22 +147,19 @@ TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
             ASSERT_TRUE(engine->prepare());
             ASSERT_TRUE(engine->run());
 
-            // The written file counts the same days in its own working day.
+            // The written file holds the same minutes of work, in whatever day it counts.
             mpp::project_file written;
             std::ifstream in(again, std::ios::binary);
             if (format == EXPORT_MPX)
                 mpp::importProjectMpx(in, written);
             else
                 mpp::importProjectXml(in, written);
-            std::int64_t const day = written.minutes_per_day.seconds;
-            ASSERT_GT(day, 0);
-            std::map<int, double> days;
+            std::map<int, std::int64_t> minutes;
             for (auto const& [uid, task] : written.tasks)
-                days[task->id] = static_cast<double>(task->duration.seconds) / static_cast<double>(day);
-            EXPECT_DOUBLE_EQ(days[1], 10.0);
-            EXPECT_DOUBLE_EQ(days[2], 1.0);
-            // A part of a day is the same part of the written file's day as of the first file's.
-            EXPECT_NEAR(days[3], 240.0 / c.minutesPerDay, 1e-9);
+                minutes[task->id] = task->duration.seconds / 60;
+            EXPECT_EQ(minutes[1], 10 * c.minutesPerDay);
+            EXPECT_EQ(minutes[2], c.minutesPerDay);
+            EXPECT_EQ(minutes[3], 240);
 
             auto const back = importInto(format == EXPORT_MPX ? IMPORT_MPX : IMPORT_MSXML, again);
             EXPECT_EQ(fileDayLengths(*back), expected);
@@ -166,20 +168,51 @@ TEST(FileDays, LengthsKeepTheFilesDaysThroughAnExportAndAnImport)
     qvlimp::setPrjconvImportDialog(previous);
 }
 
-// A lag the file shows in hours or minutes is working time of the file's day too: one file day of lag,
-// whatever unit shows it, is one working day, and the successor starts the day after that day, not on it.
-TEST(FileDays, LagsInHoursAreWorkingDaysOfTheFilesDay)
+// A lag the file shows in hours or minutes is working time on its successor's calendar too: a day of it on a
+// calendar of that day, whatever unit shows it, is one working day, and the successor starts the day after
+// that day, not on it; the 450 minutes of a file of 7.5-hour days on a calendar of 8-hour days are so many
+// minutes, and the successor starts within the day after the first ends.
+TEST(FileDays, LagsInHoursAreWorkingTimeOfTheCalendar)
 {
     struct Case {
         char const* name;
         int minutesPerDay;
         char const* dayEnd;
         int lagFormat;
+        BaseSpan lag;
+        boost::gregorian::date lastOfFirst;
+        boost::posix_time::ptime secondStart;
     } const cases[] = {
-        {"hours, 8-hour day", 480, "17:00:00", 5},
-        {"minutes, 8-hour day", 480, "17:00:00", 3},
-        {"hours, 7.5-hour file day", 450, "17:00:00", 5},
-        {"days, 8-hour day", 480, "17:00:00", 7},
+        // Ten days from Monday 4 March end on Friday 15 March; a day of lag is Monday 18 March.
+        {"hours, 8-hour day",
+         480,
+         "17:00:00",
+         5,
+         BaseSpan(1, schedule::Days),
+         {2024, 3, 15},
+         exchangetest::at(2024, 3, 19)},
+        {"minutes, 8-hour day",
+         480,
+         "17:00:00",
+         3,
+         BaseSpan(1, schedule::Days),
+         {2024, 3, 15},
+         exchangetest::at(2024, 3, 19)},
+        {"days, 8-hour day",
+         480,
+         "17:00:00",
+         7,
+         BaseSpan(1, schedule::Days),
+         {2024, 3, 15},
+         exchangetest::at(2024, 3, 19)},
+        // 75 hours end at 11:00 on Friday 15 March; seven and a half hours of lag at 10:30 on Monday.
+        {"hours, 7.5-hour file day",
+         450,
+         "17:00:00",
+         5,
+         BaseSpan(450, schedule::Minutes),
+         {2024, 3, 15},
+         exchangetest::at(2024, 3, 18, 10, 30)},
     };
     ScopedFakeExchangeUi fake;
     auto const previous = qvlimp::setPrjconvImportDialog(std::make_shared<AcceptingFileDaysDialog>());
@@ -189,16 +222,15 @@ TEST(FileDays, LagsInHoursAreWorkingDaysOfTheFilesDay)
         std::string const path = folder.path("lags.xml");
         std::ofstream(path, std::ios::binary) << fileOfDays(c.minutesPerDay, c.dayEnd, c.lagFormat);
         auto const project = importInto(IMPORT_MSXML, path);
-        EXPECT_EQ(fileDayLengths(*project).at("2").second, BaseSpan(1, schedule::Days));
+        EXPECT_EQ(fileDayLengths(*project).at("2").second, c.lag);
         Storepoint& sp = *project->getActiveLayout()->SP();
         ActivityManager& manager = *sp.activityManager();
         ASSERT_TRUE(
             manager.scheduleActivities(sp.dataDate(), project->getActiveLayout()->schedulingOptions()));
-        // Ten days from Monday 4 March end on Friday 15 March; a day of lag is Monday 18 March.
         Activity const* first = *manager.getActivityPtr("1");
         Activity const* second = *manager.getActivityPtr("2");
-        EXPECT_EQ(first->getEarlyLast().date(), boost::gregorian::date(2024, 3, 15));
-        EXPECT_EQ(second->getEarlyStart().date(), boost::gregorian::date(2024, 3, 19));
+        EXPECT_EQ(first->getEarlyLast().date(), c.lastOfFirst);
+        EXPECT_EQ(second->getEarlyStart(), c.secondStart);
     }
     qvlimp::setPrjconvImportDialog(previous);
 }
@@ -306,7 +338,6 @@ TEST(FileDays, HoursOnAStandardDayAreWorkingHours)
     qvlimp::setPrjconvImportDialog(previous);
 }
 
-
 // A started task's lengths of hours stay hours: 60 hours left of 80 on days of 8 hours are seven and a half
 // working days, not 8 whole days, so nothing is rounded and the notice names no rounding; lengths that make
 // whole days stay days. Scheduled from the data date (Tuesday 5 March 2024), the 60 hours end at noon of
@@ -333,17 +364,19 @@ TEST(FileDays, StartedTasksKeepTheirHoursLeft)
         SCOPED_TRACE(c.name);
         fake.ui->boxes.clear();
         std::string const file =
-            std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project "
-                        "xmlns=\"http://schemas.microsoft.com/project\">"
-                        "<Name>Started</Name><StartDate>2024-03-04T08:00:00</StartDate>"
-                        "<StatusDate>2024-03-05T17:00:00</StatusDate><CalendarUID>1</CalendarUID>"
-                        "<MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20"
-                        "</DaysPerMonth><Calendars><Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1"
-                        "</IsBaseCalendar><BaseCalendarUID>-1</BaseCalendarUID>") +
+            std::string(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Project "
+                "xmlns=\"http://schemas.microsoft.com/project\">"
+                "<Name>Started</Name><StartDate>2024-03-04T08:00:00</StartDate>"
+                "<StatusDate>2024-03-05T17:00:00</StatusDate><CalendarUID>1</CalendarUID>"
+                "<MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20"
+                "</DaysPerMonth><Calendars><Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1"
+                "</IsBaseCalendar><BaseCalendarUID>-1</BaseCalendarUID>") +
             standardWeek({2, 3, 4, 5, 6}) +
             "</Calendar></Calendars><Tasks><Task><UID>1</UID><ID>1</ID><Name>Survey</Name><Start>"
             "2024-03-04T08:00:00</Start><Finish>2024-03-13T17:00:00</Finish><Duration>PT80H0M0S</Duration>"
-            "<DurationFormat>7</DurationFormat><ActualStart>2024-03-04T08:00:00</ActualStart><ActualDuration>" +
+            "<DurationFormat>7</DurationFormat><ActualStart>2024-03-04T08:00:00</"
+            "ActualStart><ActualDuration>" +
             c.actual + "</ActualDuration><RemainingDuration>" + c.remaining +
             "</RemainingDuration><PercentComplete>25</PercentComplete></Task></Tasks></Project>";
         std::string const path = folder.path("started.xml");

@@ -271,7 +271,8 @@ mpp::project_file readBack(std::string const& path, ExportFormat format)
 }
 
 // The file counts its days and weeks in the default calendar's working hours, its calendars carry their
-// own hours, and an import of it gives the same durations and dates.
+// own hours, and an import of it gives the same durations and dates. A calendar whose times do not fall on
+// whole hours counts the file's hours in minutes, the same work.
 TEST_P(MpxXmlEngines, DaysAndWeeksAreTheDefaultCalendarsHours)
 {
     struct Case {
@@ -322,16 +323,29 @@ TEST_P(MpxXmlEngines, DaysAndWeeksAreTheDefaultCalendarsHours)
 
         ActivityManager& copy = managerOf(*back);
         ASSERT_EQ(copy.getActivityCount(), manager.getActivityCount());
+        // A length as the work it holds, in minutes of the calendar's day.
+        auto const work = [&c](BaseSpan const& span) {
+            return qvlexch::workingSeconds(
+                       span, qvlexch::WorkingTime::of(c.minutesPerDay * 60, 5 * c.minutesPerDay * 60, 20)) /
+                   60;
+        };
         for (char const* id : {"A10", "A20", "A30", "A40", "A80", "A90"}) {
             SCOPED_TRACE(id);
             Activity const& original = sample.activity(id);
             Activity const& imported = **copy.getActivityPtr(id);
-            EXPECT_EQ(imported.getOriginalDuration(), original.getOriginalDuration());
-            EXPECT_EQ(imported.getRemainingDuration(), original.getRemainingDuration());
+            EXPECT_EQ(work(imported.getOriginalDuration()), work(original.getOriginalDuration()));
+            EXPECT_EQ(work(imported.getRemainingDuration()), work(original.getRemainingDuration()));
             EXPECT_EQ(imported.getCurrentStart().date(), original.getCurrentStart().date());
             EXPECT_EQ(imported.getCurrentLast().date(), original.getCurrentLast().date());
         }
-        EXPECT_EQ(links(copy), links(manager));
+        auto const workedLinks = [&work](std::set<Link> const& all) {
+            std::set<Link> out;
+            for (auto const& [from, to, type, count, unit] : all)
+                out.emplace(from, to, type, work(BaseSpan(count, static_cast<schedule::BaseUnit>(unit))),
+                            schedule::Minutes);
+            return out;
+        };
+        EXPECT_EQ(workedLinks(links(copy)), workedLinks(links(manager)));
     }
 }
 
@@ -847,37 +861,57 @@ std::map<std::string, Shape> shapes(ActivityManager const& manager)
     return out;
 }
 
-// A file's lengths count in the file's own day, whatever day its calendar works; the calendar decides where
-// the working day starts and ends; an export of the import and its import again keep every length.
-TEST(MsXmlWorkingHours, LengthsCountInTheFilesDayOnTheCalendarsHours)
+// A file's lengths are hours of work on its calendar, whatever length of day the file counts in: they make
+// days of the calendar's working day where they make whole ones, and keep their hours (or, on a calendar
+// whose times do not fall on whole hours, their minutes) otherwise; the calendar decides where the working
+// day starts and ends; an export of the import and its import again keep every length.
+TEST(MsXmlWorkingHours, LengthsAreHoursOfWorkOnTheCalendar)
 {
     struct Case {
         char const* name;
         int minutesPerDay; // the file's own length of a day
         std::vector<std::pair<char const*, char const*>> times;
-        int dayMinutes; // the calendar's working day
         char const* milestoneStart;
         char const* milestoneFinish;
+        // Dig's four of the file's days, Pour's two hours and the lag of one of the file's days into it.
+        BaseSpan dig;
+        BaseSpan pour;
+        BaseSpan lag;
     } const cases[] = {
         {"7.5-hour day",
          450,
          {{"08:00:00", "12:00:00"}, {"13:00:00", "16:30:00"}},
-         450,
          "08:00:00",
-         "16:30:00"},
+         "16:30:00",
+         BaseSpan(4, schedule::Days),
+         BaseSpan(120, schedule::Minutes),
+         BaseSpan(1, schedule::Days)},
+        // 32 hours of work on a calendar of ten-hour days, which Microsoft Project works in three days and
+        // two hours.
         {"10-hour day in a file of 8-hour days",
          480,
          {{"07:00:00", "12:00:00"}, {"13:00:00", "18:00:00"}},
-         600,
          "07:00:00",
-         "18:00:00"},
+         "18:00:00",
+         BaseSpan(32, schedule::Hours),
+         BaseSpan(2, schedule::Hours),
+         BaseSpan(8, schedule::Hours)},
         {"afternoon and evening shift",
          480,
          {{"13:00:00", "17:00:00"}, {"18:00:00", "22:00:00"}},
-         480,
          "13:00:00",
-         "22:00:00"},
-        {"whole days of the default hours", 480, {}, 480, "08:00:00", "17:00:00"},
+         "22:00:00",
+         BaseSpan(4, schedule::Days),
+         BaseSpan(2, schedule::Hours),
+         BaseSpan(1, schedule::Days)},
+        {"whole days of the default hours",
+         480,
+         {},
+         "08:00:00",
+         "17:00:00",
+         BaseSpan(4, schedule::Days),
+         BaseSpan(2, schedule::Hours),
+         BaseSpan(1, schedule::Days)},
     };
     ScopedFakeExchangeUi fake;
     ScopedImportDialog dialog;
@@ -897,15 +931,9 @@ TEST(MsXmlWorkingHours, LengthsCountInTheFilesDayOnTheCalendarsHours)
         auto project = importTarget();
         ASSERT_TRUE(importEngine(*project, IMPORT_MSXML, path)->run());
         ActivityManager& manager = managerOf(*project);
-        // Two hours of the file's day are that part of the calendar's day: 150 minutes of a 10-hour day in a
-        // file of 8-hour days, so that an export, which counts the calendar's days, writes the same part.
-        Shape const pour = c.dayMinutes == c.minutesPerDay
-                               ? Shape(std::to_string(Activity::Task), 2, schedule::Hours, 1, schedule::Days)
-                               : Shape(std::to_string(Activity::Task), 120 * c.dayMinutes / c.minutesPerDay,
-                                       schedule::Minutes, 1, schedule::Days);
         std::map<std::string, Shape> const expected = {
-            {"1", Shape(std::to_string(Activity::Task), 4, schedule::Days, 0, schedule::Days)},
-            {"2", pour},
+            {"1", Shape(std::to_string(Activity::Task), c.dig.count, c.dig.unit, 0, schedule::Days)},
+            {"2", Shape(std::to_string(Activity::Task), c.pour.count, c.pour.unit, c.lag.count, c.lag.unit)},
             {"3", Shape(std::to_string(Activity::StartMilestone), 0, schedule::Days, 0, schedule::Days)},
             {"4", Shape(std::to_string(Activity::FinishMilestone), 0, schedule::Days, 0, schedule::Days)},
         };
@@ -1122,11 +1150,11 @@ TEST(MsXmlTaskCalendars, TasksKeepTheirOwnCalendars)
         EXPECT_TRUE(managerOf(*fromMpx).usesDefaultCalendar(*managerOf(*fromMpx).getActivityPtr(id))) << id;
 }
 
-// A task on a calendar of its own counts its lengths and its predecessors' lags in the file's day, as every
-// task does, not in its calendar's: on a 10-hour calendar in a file of 8-hour days, 16 hours are two days and
-// 20 hours stay 20 hours. An export names the calendar and counts in the day it writes, so the import of the
-// export keeps every length.
-TEST(MsXmlTaskCalendars, LengthsCountInTheFilesDayOnEveryCalendar)
+// A task's lengths and its predecessors' lags are hours of work on its own calendar, whatever day the file
+// counts in: on a 10-hour calendar in a file of 8-hour days, 20 hours are two days and 16 hours stay 16
+// hours; on the 8-hour calendar 16 hours are two days. An export names the calendar and writes the hours, so
+// the import of the export keeps every length.
+TEST(MsXmlTaskCalendars, LengthsAreHoursOfWorkOnEachTasksCalendar)
 {
     auto const calendar = [](int uid, char const* name, char const* from, char const* to) {
         std::string days;
@@ -1185,8 +1213,8 @@ TEST(MsXmlTaskCalendars, LengthsCountInTheFilesDayOnEveryCalendar)
         return out;
     };
     std::map<std::string, L> const expected = {
-        {"1", L(20, schedule::Hours, 0, schedule::Days)},
-        {"2", L(2, schedule::Days, 2, schedule::Days)},
+        {"1", L(2, schedule::Days, 0, schedule::Days)},
+        {"2", L(16, schedule::Hours, 16, schedule::Hours)},
         {"3", L(2, schedule::Days, 20, schedule::Hours)},
         {"4", L(20, schedule::Hours, 0, schedule::Days)},
     };

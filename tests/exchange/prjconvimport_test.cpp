@@ -224,8 +224,9 @@ TEST_F(PrjconvImportTest, TasksBecomeActivities)
     Activity const& dig = activity("1");
     EXPECT_EQ(dig.getDescription(), "Dig");
     EXPECT_EQ(dig.getOriginalDuration(), BaseSpan(12, schedule::Hours));
-    EXPECT_EQ(dig.getCurrentStart(), at(2024, 3, 4));
-    EXPECT_EQ(dig.getCurrentFinish(), at(2024, 3, 6));
+    // A length of hours keeps the file's times of day.
+    EXPECT_EQ(dig.getCurrentStart(), at(2024, 3, 4, 8));
+    EXPECT_EQ(dig.getCurrentFinish(), at(2024, 3, 5, 17));
 
     Activity const& pour = activity("A100");
     EXPECT_EQ(pour.getNotes(), "Cure\n\nXML ID: 2");
@@ -263,7 +264,8 @@ TEST_F(PrjconvImportTest, MilestonesMarkTheEndOfTheDayTheirFileMeans)
     for (Case const& c : cases) {
         auto task = addTask(m_file, c.id, c.id, "Milestone", 0);
         task->milestone = c.flagged;
-        task->start = task->finish = c.hour < 0 ? importFileTime(2024, 3, 11) : importFileTime(2024, 3, 8, c.hour);
+        task->start = task->finish =
+            c.hour < 0 ? importFileTime(2024, 3, 11) : importFileTime(2024, 3, 8, c.hour);
         if (c.followsMonday) {
             mpp::task_dep link;
             link.uid = 50;
@@ -405,11 +407,10 @@ TEST_F(PrjconvImportTest, ElapsedFormatsKeepTheirLengthAroundTheClock)
     }
 }
 
-// The schedule counts whole days: an elapsed length that ends in the file at or before the day's work begins
-// (08:00 on the file's calendar) ends the day before, and is named so; one that ends within the day's work
-// ends with that day, as a working length does, and is named with those; one that ends with the day's work is
-// not named at all.
-TEST_F(PrjconvImportTest, ElapsedFinishesBeforeTheDaysWorkAreNamedAsEndingTheDayBefore)
+// Whole days: an elapsed length that ends in the file at or before the day's work begins (08:00 on the
+// file's calendar) ends the day before, and is named so; one that ends with the day's work is not named at
+// all. A length of hours keeps the file's times, elapsed or not, and is named with none.
+TEST_F(PrjconvImportTest, ElapsedFinishesBeforeTheDaysWorkAreNamedOnlyWhereWholeDaysMoveThem)
 {
     char const* const dayBefore =
         "Finishes of elapsed time at or before the start of the day's work, moved to the end of the day "
@@ -427,10 +428,11 @@ TEST_F(PrjconvImportTest, ElapsedFinishesBeforeTheDaysWorkAreNamedAsEndingTheDay
         schedule::BaseSpan length;
     } const cases[] = {
         {"8", 8, 24 * 3600, 5, 8, dayBefore, BaseSpan(1, schedule::Days)},
-        {"8", 8, 24 * 3600 - 2 * 3600, 5, 6, dayBefore, BaseSpan(22, schedule::Hours)},
-        {"6", 8, 28 * 3600, 5, 12, endOfDay, BaseSpan(28, schedule::Hours)},
+        {"8", 8, 24 * 3600 - 2 * 3600, 5, 6, nullptr, BaseSpan(22, schedule::Hours)},
+        {"6", 8, 28 * 3600, 5, 12, nullptr, BaseSpan(28, schedule::Hours)},
         {"8", 17, 24 * 3600, 5, 17, nullptr, BaseSpan(1, schedule::Days)},
-        {"7", 8, 12 * 3600, 5, 12, endOfDay, BaseSpan(12, schedule::Hours)},
+        {"7", 8, 12 * 3600, 5, 12, nullptr, BaseSpan(12, schedule::Hours)},
+        {"7", 8, 16 * 3600, 5, 12, endOfDay, BaseSpan(2, schedule::Days)},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " to " + std::to_string(c.finishHour));
@@ -476,9 +478,8 @@ TEST_F(PrjconvImportTest, ElapsedLagsAreNamedWhereTheirSuccessorHasTimeOff)
         ASSERT_EQ(relationships.size(), 1u);
         EXPECT_EQ(relationships.front().getLag(), BaseSpan(2, schedule::Days));
         std::string const notice = m_helper->notices().text();
-        bool const named =
-            notice.find("Links whose lag is elapsed time, counted in working time of their "
-                        "successor's calendar: 1 to 2 (2 days)") != std::string::npos;
+        bool const named = notice.find("Links whose lag is elapsed time, counted in working time of their "
+                                       "successor's calendar: 1 to 2 (2 days)") != std::string::npos;
         EXPECT_EQ(named, std::string(successorFormat) == "7") << notice;
     }
 }

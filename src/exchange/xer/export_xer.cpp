@@ -373,7 +373,7 @@ void XerExportEngine::writeXer(std::ostream& out)
         }
     }
     // A calendar edited since the last export is worked out again.
-    m_days = xer::CalendarDays();
+    m_days = xer::CalendarDays(qvlexch::ClockCalendars(*storepoint()->activityManager()));
     m_days.add(nullptr);
     for (auto const& calendar : storepoint()->activityManager()->getCalendars())
         m_days.add(calendar.get());

@@ -18,6 +18,7 @@
 #include "exchange/xer/sqlite.h"
 #include "exchange/xer/xer.h"
 #include "exchange/xer/xerimportsupport.h"
+#include "exchangeoptions/elapsedcalendar.h"
 #include "exchangeoptions/exchangeui.h"
 #include "layout/layout.h"
 #include "libschedule/src/calendar.h"
@@ -188,7 +189,9 @@ void noteTimesOfDay(qvlexch::ImportNotices& notices, wxString const& id, Activit
     }
     if (finish && isReal(*finish) && !Activity::isStartType(type)) {
         long const minutes = minutesOf(*finish);
-        if (minutes != 0 && minutes < workDay(*finish).second) {
+        // A day that works to midnight ends in its last minute, as Primavera (and the export) write it.
+        long const dayEnd = std::min<long>(workDay(*finish).second, 24 * 60 - 1);
+        if (minutes != 0 && minutes < dayEnd) {
             notices.add("TASK: finishes within or before the day's work, moved to the end of their day (the "
                         "schedule counts in whole days)",
                         shown(minutes));
@@ -239,11 +242,13 @@ double hoursOf(schedule::BaseUnit unit)
     return unit == schedule::Days ? 24.0 : unit == schedule::Hours ? 1.0 : 1.0 / 60.0;
 }
 
-// The unit lengths of clock hours are counted in: days where each makes whole days, else hours where each
-// makes whole hours, else minutes.
-schedule::BaseUnit hoursUnit(std::initializer_list<boost::optional<double>> lengths)
+// The unit lengths of clock hours are counted in: days where each makes whole days (where `days` allows
+// them), else hours where each makes whole hours, else minutes.
+schedule::BaseUnit hoursUnit(std::initializer_list<boost::optional<double>> lengths, bool days)
 {
     for (schedule::BaseUnit const unit : {schedule::Days, schedule::Hours}) {
+        if (unit == schedule::Days && !days)
+            continue;
         bool const whole = std::all_of(lengths.begin(), lengths.end(), [unit](boost::optional<double> hours) {
             double const count = hours ? *hours / hoursOf(unit) : 0.0;
             return !std::isfinite(count) || std::fabs(count - std::nearbyint(count)) < 1e-6;
@@ -441,10 +446,11 @@ bool XerImportEngine::importActivities()
         boost::optional<double> const target = xer::parseDecimal(column(TargetDuration));
         boost::optional<double> const remaining = xer::parseDecimal(column(RemainDuration));
         // On a calendar that works around the clock an hour of the file is an hour of the calendar: lengths
-        // that make no whole number of its days keep their hours.
+        // that make no whole number of its days keep their hours, and on any such calendar but the one of
+        // elapsed lengths every length does, so that an export writes the calendar with the hours it works.
         schedule::BaseUnit const lengthUnit =
             unit == schedule::Days && workCalendar && clockHours(*workCalendar, hoursPerDay)
-                ? hoursUnit({target, remaining})
+                ? hoursUnit({target, remaining}, qvlexch::elapsedCalendar(*workCalendar))
                 : unit;
         bool const wholeDays = lengthUnit == unit;
         if (!wholeDays) {

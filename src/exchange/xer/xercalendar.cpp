@@ -54,7 +54,8 @@ std::string calendar_data_fn(Row const& row)
         }
     }
 
-    // A calendar of whole working days works the standard day; one with working times of its own, those.
+    // A calendar of whole working days works the standard day, or the whole day where it works around the
+    // clock; one with working times of its own, those.
     char buffer[160];
     std::string out = "(0||CalendarData()((0||DaysOfWeek()(";
     for (int s = 1; s <= 7; ++s) {
@@ -62,7 +63,7 @@ std::string calendar_data_fn(Row const& row)
         out += buffer;
         if (weekdays.count(s - 1) == 0) {
             int index = 0;
-            for (auto const& [from, to] : calendar_day_times(row.m_calendar.get(), s - 1)) {
+            for (auto const& [from, to] : calendar_day_times(row, row.m_calendar.get(), s - 1)) {
                 // A period to midnight finishes at 00:00.
                 long const finish = to.total_seconds() / 60 % (24 * 60);
                 std::snprintf(buffer, sizeof buffer, "(0||%d(s|%02ld:%02ld|f|%02ld:%02ld)())", index++,

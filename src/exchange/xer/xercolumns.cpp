@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <map>
@@ -82,7 +82,13 @@ bool keepsInShortName(char c)
 
 schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar, int weekday)
 {
-    if (calendar && qvlexch::elapsedCalendar(*calendar))
+    return calendar_day_times(calendar, weekday, calendar && qvlexch::elapsedCalendar(*calendar));
+}
+
+schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar, int weekday,
+                                             bool aroundTheClock)
+{
+    if (aroundTheClock && calendar && calendar->countsByWholeDays(schedule::Minutes))
         return {{boost::posix_time::hours(0), boost::posix_time::hours(24)}};
     schedule::DayWorkingTimes times =
         calendar ? schedule::dailyWorkingTimes(*calendar, weekday) : schedule::DayWorkingTimes();
@@ -95,6 +101,11 @@ schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar,
 }
 
 double calendar_day_hours(schedule::Calendar const* calendar)
+{
+    return calendar_day_hours(calendar, calendar && qvlexch::elapsedCalendar(*calendar));
+}
+
+double calendar_day_hours(schedule::Calendar const* calendar, bool aroundTheClock)
 {
     if (calendar == nullptr)
         return HoursPerWorkDay;
@@ -109,7 +120,7 @@ double calendar_day_hours(schedule::Calendar const* calendar)
         if (off[static_cast<std::size_t>(weekday)])
             continue;
         ++days;
-        for (auto const& [from, to] : calendar_day_times(calendar, weekday))
+        for (auto const& [from, to] : calendar_day_times(calendar, weekday, aroundTheClock))
             total += to - from;
     }
     return days > 0 && total.total_seconds() > 0 ? total.total_seconds() / 3600.0 / days
@@ -120,10 +131,11 @@ void CalendarDays::add(schedule::Calendar const* calendar)
 {
     if (m_weeks.count(calendar) != 0)
         return;
+    bool const aroundTheClock = m_clock.contains(calendar);
     Week week;
-    week.hours = calendar_day_hours(calendar);
+    week.hours = calendar_day_hours(calendar, aroundTheClock);
     for (int weekday = 0; weekday < 7; ++weekday)
-        week.days[static_cast<std::size_t>(weekday)] = calendar_day_times(calendar, weekday);
+        week.days[static_cast<std::size_t>(weekday)] = calendar_day_times(calendar, weekday, aroundTheClock);
     m_weeks.emplace(calendar, std::move(week));
 }
 

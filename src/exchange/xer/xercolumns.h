@@ -3,8 +3,10 @@
 #include <array>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "exchange/xer/xer.h"
+#include "exchangeoptions/elapsedcalendar.h"
 #include "libschedule/src/baseunit.h"
 #include "libschedule/src/dailypart.h"
 
@@ -31,17 +33,24 @@ std::string code_value_short_name(ActivityManager const& manager, ActivityCode c
                                   wxString const& value, int sequence);
 // A WBS short name read as a signed 32-bit number, written back as a whole number; "0" for anything else.
 std::string wbs_sequence_number(std::string const& shortName);
-// The working times of the weekday (0 Sunday) on the calendar: its own; the whole day for the calendar of
-// elapsed lengths, which works around the clock; or the standard day's for another calendar of whole working
-// days (or none).
+// The working times of the weekday (0 Sunday) on the calendar: its own; the whole day for a calendar of whole
+// working days that works around the clock (by default, the calendar of elapsed lengths); or the standard
+// day's for another calendar of whole working days (or none).
 schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar, int weekday);
+schedule::DayWorkingTimes calendar_day_times(schedule::Calendar const* calendar, int weekday,
+                                             bool aroundTheClock);
 // The hours of the calendar's average working day over its working weekdays by those working times: 24 for
-// the calendar of elapsed lengths, HoursPerWorkDay for another calendar of whole working days (or none).
+// a calendar that works around the clock, HoursPerWorkDay for another calendar of whole working days (or
+// none).
 double calendar_day_hours(schedule::Calendar const* calendar);
+double calendar_day_hours(schedule::Calendar const* calendar, bool aroundTheClock);
 // The working day of each calendar of one export, worked out once when the export starts: the hour counts
 // and dates of every activity and relationship row read it instead of walking the calendar's rules again.
 class CalendarDays {
 public:
+    CalendarDays() = default;
+    // The calendars of whole working days among those added that work around the clock.
+    explicit CalendarDays(qvlexch::ClockCalendars clock) : m_clock(std::move(clock)) {}
     // Works out the calendar's week; a calendar added twice keeps its first week.
     void add(schedule::Calendar const* calendar);
     // As calendar_day_hours and calendar_day_times; a calendar never added is worked out on the spot.
@@ -54,6 +63,7 @@ private:
         std::array<schedule::DayWorkingTimes, 7> days;
     };
     std::unordered_map<schedule::Calendar const*, Week> m_weeks;
+    qvlexch::ClockCalendars m_clock;
 };
 // The same through the row's export, when it has one.
 double calendar_day_hours(Row const& row, schedule::Calendar const* calendar);
