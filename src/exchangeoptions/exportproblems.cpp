@@ -1,10 +1,13 @@
 #include "exchangeoptions/exportproblems.h"
 
+#include <sstream>
+
 #include "exchangeoptions/exchangeui.h"
 #include "model/activitycode.h"
 #include "model/activitymanager.h"
 #include "model/costaccount.h"
 #include "model/resources.h"
+#include "model/userdefinedlibrary.h"
 
 namespace qvlexch {
 
@@ -34,9 +37,57 @@ std::size_t costAccountsBelow(CostAccount const& account)
     return count;
 }
 
+// "2 user-defined fields and 5 user-defined values left out: ...", counting the fields of the types the
+// export does not write and their values; nothing when there are none.
+void addUserDefinedLine(ActivityManager const& manager, unsigned writtenFieldTypes,
+                        std::vector<wxString>& lines)
+{
+    UserDefinedFieldLibrary const& library = manager.getUserDefinedFieldsLibrary();
+    auto const leftOut = [writtenFieldTypes](UserDefinedField const& field) {
+        return (writtenFieldTypes & userDefinedTypeBit(static_cast<int>(field.type()))) == 0;
+    };
+    std::size_t fields = 0;
+    unsigned typesLeftOut = 0;
+    for (UserDefinedField const& field : library) {
+        if (leftOut(field)) {
+            ++fields;
+            typesLeftOut |= userDefinedTypeBit(static_cast<int>(field.type()));
+        }
+    }
+    if (fields == 0)
+        return;
+    std::size_t values = 0;
+    for (auto activity = manager.activitiesBegin(); activity != manager.activitiesEnd(); ++activity) {
+        for (auto const& entry : (*activity)->getUserDefinedData().values()) {
+            UserDefinedField const* const field = library.findById(entry.first);
+            if (field && leftOut(*field))
+                ++values;
+        }
+    }
+    // The types are named where the export writes some: the user learns which fields stayed behind.
+    std::string types;
+    if (writtenFieldTypes != 0) {
+        std::vector<std::string> names;
+        for (int type = 0; type < 32; ++type) {
+            if (typesLeftOut & userDefinedTypeBit(type)) {
+                std::ostringstream name;
+                name << static_cast<UserDefinedType>(type);
+                names.push_back(name.str());
+            }
+        }
+        for (std::size_t i = 0; i < names.size(); ++i)
+            types += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+        types = (names.size() == 1 ? " of type " : " of types ") + types;
+    }
+    lines.push_back(counted(fields, "user-defined field", "user-defined fields") + " and " +
+                    counted(values, "user-defined value", "user-defined values") +
+                    " left out: the export writes no user-defined fields" + wxString::FromUTF8(types));
+}
+
 } // namespace
 
-std::vector<wxString> leftOutOfFile(ActivityManager const& manager, unsigned kinds)
+std::vector<wxString> leftOutOfFile(ActivityManager const& manager, unsigned kinds,
+                                    unsigned writtenFieldTypes)
 {
     std::vector<wxString> lines;
     if (kinds & LeftOutResources) {
@@ -65,6 +116,16 @@ std::vector<wxString> leftOutOfFile(ActivityManager const& manager, unsigned kin
         if (accounts != 0)
             lines.push_back(counted(accounts, "cost account", "cost accounts") +
                             " left out: the export writes no cost accounts");
+    }
+    if (kinds & LeftOutUserDefinedValues)
+        addUserDefinedLine(manager, writtenFieldTypes, lines);
+    if (kinds & LeftOutNotes) {
+        std::size_t notes = 0;
+        for (auto activity = manager.activitiesBegin(); activity != manager.activitiesEnd(); ++activity)
+            notes += (*activity)->getNotes().empty() ? 0 : 1;
+        if (notes != 0)
+            lines.push_back(counted(notes, "task note", "task notes") +
+                            " left out: the export writes no task notes");
     }
     return lines;
 }

@@ -153,6 +153,10 @@ TEST(UserFieldsImport, TheMicrosoftProjectImportsNameTheCustomFieldsTheyLeaveOut
     grade->field_name = "Enterprise Text1";
     grade->alias = "Grade";
     xmlRecord.extended_attribute_defs[grade->field_id] = grade;
+    auto number = std::make_shared<mpp::extended_attribute_def>();
+    number->field_id = "188743767";
+    number->field_name = "Number1";
+    xmlRecord.extended_attribute_defs[number->field_id] = number;
     auto zone = std::make_shared<mpp::outline_code_def>();
     zone->field_id = "188743958";
     zone->field_name = "Outline Code1";
@@ -174,7 +178,7 @@ TEST(UserFieldsImport, TheMicrosoftProjectImportsNameTheCustomFieldsTheyLeaveOut
         char const* told;
     } const cases[] = {
         {"fields.mpx", IMPORT_MPX, mpx.str(),
-         "Custom task fields left out (the import brings text fields alone, as activity codes) (3): Number1 "
+         "Custom task fields left out (the import brings text fields alone, as activity codes) (4): Number1 "
          "(2), Cost1, Flag1"},
         {"fields.xml", IMPORT_MSXML, xml.str(),
          "Custom task fields left out (the import brings text fields alone, as activity codes) (4): Number1 "

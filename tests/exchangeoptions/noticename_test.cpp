@@ -45,3 +45,19 @@ TEST(NoticeName, AnImportNoticeCutsTheNamesOfItsItems)
     EXPECT_EQ(notices.text(),
               "TASK: activities left out (no wbs_id) (2): " + std::string(40, 'A') + "\xE2\x80\xA6, B1");
 }
+
+// A tallied case lists each item once with how many cases it had, and says so when more items than it shows
+// had cases.
+TEST(NoticeName, ATalliedNoticeCountsEachItemOnce)
+{
+    qvlexch::ImportNotices notices;
+    for (char const* field : {"Permit No", "Weight", "Permit No", "Permit No"})
+        notices.addTallied("Values left out", std::string("'") + field + "'");
+    EXPECT_EQ(notices.text(), "Values left out (4): 'Permit No' (3), 'Weight'");
+
+    qvlexch::ImportNotices many;
+    for (std::size_t field = 1; field <= qvlexch::ImportNotices::kItemsShown + 1; ++field)
+        many.addTallied("Values left out", "Number" + std::to_string(field));
+    many.addTallied("Values left out", "Number1");
+    EXPECT_EQ(many.text(), "Values left out (7): Number1 (2), Number2, Number3, Number4, Number5, ...");
+}

@@ -104,8 +104,8 @@ TEST_F(XerUserFields, AnImportBringsTheTasksFieldsAndNamesWhatItLeavesOut)
     for (char const* line :
          {"UDFVALUE: user-defined values of other tables than TASK left out (the import brings those of "
           "activities alone): 'WBS Owner' of PROJWBS",
-          "UDFVALUE: user-defined values of code fields left out (the import brings text, number, money and "
-          "date fields) (2): 'Risk' (2)",
+          "UDFVALUE: user-defined values of kinds the import does not bring left out (code and indicator "
+          "fields; it brings text, number, money and date fields) (2): FT_CODE 'Risk' (2)",
           "TASKMEMO: task notes left out (the import brings no notes of the file) (2): A1, A2"})
         EXPECT_NE(box.find(std::string("\n") + line), std::string::npos) << line << "\nin " << box;
 }
