@@ -1,5 +1,6 @@
 #include "exchangeoptions/exportproblems.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "exchangeoptions/exchangeui.h"
@@ -46,23 +47,30 @@ void addUserDefinedLine(ActivityManager const& manager, unsigned writtenFieldTyp
     auto const leftOut = [writtenFieldTypes](UserDefinedField const& field) {
         return (writtenFieldTypes & userDefinedTypeBit(static_cast<int>(field.type()))) == 0;
     };
-    std::size_t fields = 0;
+    // A library holds a few fields: a look through them costs less than a hash of each value's uuid.
+    std::vector<boost::uuids::uuid> ids;
     unsigned typesLeftOut = 0;
     for (UserDefinedField const& field : library) {
         if (leftOut(field)) {
-            ++fields;
+            ids.push_back(field.id());
             typesLeftOut |= userDefinedTypeBit(static_cast<int>(field.type()));
         }
     }
+    std::size_t const fields = ids.size();
     if (fields == 0)
         return;
+    // An export that writes no fields leaves out every value the activities hold, counted without a walk
+    // through each activity's values: that walk costs an export of a hundred thousand activities a tenth
+    // of its time.
     std::size_t values = 0;
     for (auto activity = manager.activitiesBegin(); activity != manager.activitiesEnd(); ++activity) {
-        for (auto const& entry : (*activity)->getUserDefinedData().values()) {
-            UserDefinedField const* const field = library.findById(entry.first);
-            if (field && leftOut(*field))
-                ++values;
+        UserDefinedData::Values const& held = (*activity)->getUserDefinedData().values();
+        if (writtenFieldTypes == 0) {
+            values += held.size();
+            continue;
         }
+        for (auto const& entry : held)
+            values += std::find(ids.begin(), ids.end(), entry.first) != ids.end() ? 1 : 0;
     }
     // The types are named where the export writes some: the user learns which fields stayed behind.
     std::string types;
@@ -100,11 +108,15 @@ std::vector<wxString> leftOutOfFile(ActivityManager const& manager, unsigned kin
     }
     if (kinds & LeftOutActivityCodes) {
         std::size_t const codes = manager.getActivityCodes().size();
+        // Counted from the assignment rows themselves: a map of texts per activity costs an export of a
+        // hundred thousand activities as much as writing them.
         std::size_t assigned = 0;
-        std::vector<Activity const*> activities;
-        manager.getAllActivities(activities);
-        for (Activity const* activity : activities)
-            assigned += manager.getAssignedCodes(activity->getId()).size();
+        CodeAssignmentTable const& table = manager.getAllActivityCodeAssignments();
+        CodeAssignmentTable::Slot next = 0;
+        for (auto activity = manager.activitiesBegin(); activity != manager.activitiesEnd(); ++activity) {
+            if (CodeAssignmentTable::Row const* row = table.row((*activity)->getId(), next))
+                assigned += row->size();
+        }
         if (codes != 0)
             lines.push_back(counted(codes, "activity code", "activity codes") + " and " +
                             counted(assigned, "code assignment", "code assignments") +
