@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "prjconv/prjconv/records.h"
 #include "prjconv/prjconv/xml_import.h"
@@ -11,19 +12,23 @@ namespace qvlimp {
 namespace {
 
 // The custom field families of a task, by the start of a field's name; the number after it makes the field.
-char const* const kFamilies[] = {"Text",   "Number", "Cost", "Duration",    "Start",
-                                 "Finish", "Date",   "Flag", "Outline Code"};
+char const* const kFamilies[] = {"Text",  "Number", "Cost", "Duration",    "Start",
+                                 "Finish", "Date",  "Flag", "Outline Code"};
 
-std::string familyOf(std::string const& field)
+// The family of a custom field's name ("Number" of "Number3"), empty for any other name. Asked for every
+// extra field of every task of a file: it neither allocates nor looks further than the name's last character
+// for the names of a file's other extra fields, none of which ends in a digit.
+std::string_view familyOf(std::string_view field)
 {
-    for (char const* family : kFamilies) {
-        std::string const start = family;
-        if (field.size() > start.size() && field.compare(0, start.size(), start) == 0 &&
-            std::all_of(field.begin() + static_cast<std::ptrdiff_t>(start.size()), field.end(),
+    if (field.empty() || !std::isdigit(static_cast<unsigned char>(field.back())))
+        return std::string_view();
+    for (std::string_view const family : kFamilies) {
+        if (field.size() > family.size() && field.compare(0, family.size(), family) == 0 &&
+            std::all_of(field.begin() + static_cast<std::ptrdiff_t>(family.size()), field.end(),
                         [](unsigned char c) { return std::isdigit(c) != 0; }))
-            return start;
+            return family;
     }
-    return std::string();
+    return std::string_view();
 }
 
 std::string lower(std::string text)
@@ -37,7 +42,7 @@ bool holdsSomething(std::string const& field, std::string const& value)
 {
     if (value.empty())
         return false;
-    std::string const family = familyOf(field);
+    std::string_view const family = familyOf(field);
     if (family == "Flag") {
         std::string const word = lower(value);
         return word == "yes" || word == "1" || word == "true";
