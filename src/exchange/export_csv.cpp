@@ -16,6 +16,7 @@
 #include "exchange/exportfile.h"
 #include "exchange/singledate.h"
 #include "exchangeoptions/exchangeui.h"
+#include "exchangeoptions/exportproblems.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -143,8 +144,15 @@ bool CsvExportEngine::writeCsv()
     qvlexch::ExportFile file(m_fileName);
     if (file.open()) {
         writeLines(file.stream(), *sp->activityManager());
-        if (file.commit())
+        if (file.commit()) {
+            // The file has its columns alone: what else the schedule holds is counted for the user.
+            qvlexch::showExchangeProblems(
+                "CSV Export", qvlexch::writtenButNotHeld("CSV"),
+                qvlexch::leftOutOfFile(*sp->activityManager(),
+                                       qvlexch::LeftOutResources | qvlexch::LeftOutActivityCodes |
+                                           qvlexch::LeftOutUserDefinedValues | qvlexch::LeftOutNotes));
             return true;
+        }
     }
     exchangeUi().showError("Export Error", "The file could not be written (" + file.error() + ").");
     return false;

@@ -332,7 +332,11 @@ bool ExcelExportEngine::writeExcel()
             cut = book.cutTexts();
         }
         if (written && file.commit()) {
-            std::vector<wxString> problems;
+            // The sheets have a column for each code and the notes, none for resources or user-defined
+            // fields.
+            std::vector<wxString> problems =
+                qvlexch::leftOutOfFile(*active->getActiveStorepoint()->activityManager(),
+                                       qvlexch::LeftOutResources | qvlexch::LeftOutUserDefinedValues);
             for (qvlexch::XlsxBook::CutText const& text : cut)
                 problems.push_back(wxString::FromUTF8(
                     "Sheet \"" + text.sheet + "\", cell " + text.cell +

@@ -116,9 +116,10 @@ bool PrjconvFileExportEngine::run()
         m_format.write(file.stream(), *projectFile(), changes);
         if (file.commit()) {
             // What the format has no place for at all comes first; then what it held otherwise.
-            std::vector<wxString> problems = qvlexch::leftOutOfFile(
-                *storepoint()->activityManager(),
-                qvlexch::LeftOutResources | qvlexch::LeftOutActivityCodes | qvlexch::LeftOutCostAccounts);
+            std::vector<wxString> problems =
+                qvlexch::leftOutOfFile(*storepoint()->activityManager(),
+                                       qvlexch::LeftOutResources | qvlexch::LeftOutActivityCodes |
+                                           qvlexch::LeftOutCostAccounts | qvlexch::LeftOutUserDefinedValues);
             // A summary task is the one activity of these formats that spans others.
             if (std::size_t const flattened = flattenedHammocks())
                 problems.push_back(wxString::Format("%zu %s: the format holds a hammock only as a summary "

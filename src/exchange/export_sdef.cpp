@@ -161,7 +161,11 @@ bool SdefExportEngine::writeSdef()
         exchangeUi().showError("Export Error", "The file could not be written (" + file.error() + ").");
         return false;
     }
-    qvlexch::showExchangeProblems("SDEF Export", qvlexch::writtenButNotHeld("SDEF"), m_problems);
+    // The format's records have no place for these at all; they come first.
+    std::vector<wxString> problems = qvlexch::leftOutOfFile(
+        manager(), qvlexch::LeftOutCostAccounts | qvlexch::LeftOutUserDefinedValues | qvlexch::LeftOutNotes);
+    problems.insert(problems.end(), m_problems.begin(), m_problems.end());
+    qvlexch::showExchangeProblems("SDEF Export", qvlexch::writtenButNotHeld("SDEF"), problems);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "document/projectmanager.h"
 #include "exchange/calendarhours.h"
+#include "exchange/taskcustomfields.h"
 #include "exchangeoptions/exchangeui.h"
 #include "exchangeoptions/noticename.h"
 #include "layout/layout.h"
@@ -353,7 +354,7 @@ void PrjconvImportHelper::noteLeftOut()
         if (resource == nullptr || (resource->uid == 0 && resource->name.empty()))
             continue;
         resources.insert(resource->uid);
-        m_notices.add("Resources left out (the import brings no resources)",
+        m_notices.add(qvlexch::leftOutNotice("Resources", "the import brings no resources"),
                       resource->name.empty() ? std::string() : "'" + resource->name + "'");
     }
     for (auto const& entry : file.tasks) {
@@ -361,8 +362,19 @@ void PrjconvImportHelper::noteLeftOut()
             continue;
         for (auto const& assignment : entry.second->assignments) {
             if (assignment.second && resources.count(assignment.second->resource_uid) != 0)
-                m_notices.add("Resource assignments left out (the import brings no resources)");
+                m_notices.add(
+                    qvlexch::leftOutNotice("Resource assignments", "the import brings no resources"));
         }
+    }
+    // The text fields of the tasks become codes; every other custom field that holds a value stays behind.
+    std::string const fieldsLeftOut = qvlexch::leftOutNotice(
+        "Custom task fields", "the import brings text fields alone, as activity codes");
+    for (auto const& entry : file.tasks) {
+        if (!entry.second || m_taskNumbers.count(entry.second->uid) == 0)
+            continue;
+        for (TaskFieldValue const& field : taskFieldValues(file, *entry.second))
+            if (textFieldNumber(field.field) == 0)
+                m_notices.addTallied(fieldsLeftOut, field.shown);
     }
     std::unordered_map<std::int32_t, std::int32_t> const uids =
         file.short_records.empty() ? std::unordered_map<std::int32_t, std::int32_t>() : taskUidsById();

@@ -14,6 +14,7 @@
 #include "exchange/elapsedtime.h"
 #include "exchange/prjconvimport.h"
 #include "exchange/quorvalidnote.h"
+#include "exchange/taskcustomfields.h"
 #include "exchangeoptions/elapsedcalendar.h"
 #include "exchangeoptions/noticename.h"
 #include "layout/codeoptions.h"
@@ -33,16 +34,6 @@ namespace {
 wxString taskText(std::string const& utf8)
 {
     return wxString::FromUTF8(utf8);
-}
-
-// The number of a text field's name ("Text7" gives 7); 0 for any other name.
-int textFieldNumber(std::string const& name)
-{
-    if (name.size() < 5 || name.size() > 7 || name.compare(0, 4, "Text") != 0 || name[4] == '0')
-        return 0;
-    if (!std::all_of(name.begin() + 4, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return 0;
-    return std::stoi(name.substr(4));
 }
 
 // A start-type date: the midnight that begins its day.
@@ -424,30 +415,9 @@ std::vector<std::pair<std::string, std::string>>
 PrjconvConverters::taskTexts(mpp::project_task const& task) const
 {
     std::vector<std::pair<std::string, std::string>> texts;
-    std::vector<std::string> const& names = m_file->extra_task_field_names;
-    for (std::size_t i = 0; i < names.size() && i < task.extra_fields.size(); ++i)
-        if (textFieldNumber(names[i]) != 0 && !task.extra_fields[i].empty())
-            texts.emplace_back(names[i], task.extra_fields[i]);
-    // Microsoft Project XML keeps them as extended attributes of the field's ID, which the file's definition
-    // of the field names; a value of a lookup table may be given by its ID in the definition's list alone.
-    for (mpp::extended_attribute const& attribute : task.extended_attributes) {
-        auto const found = m_file->extended_attribute_defs.find(std::to_string(attribute.field_id));
-        mpp::extended_attribute_def const* const definition =
-            found != m_file->extended_attribute_defs.end() ? found->second.get() : nullptr;
-        std::string name = definition ? definition->field_name : std::string();
-        if (textFieldNumber(name) == 0)
-            name = mpp::xml_import::taskTextFieldName(attribute.field_id);
-        if (textFieldNumber(name) == 0)
-            continue;
-        std::string value = attribute.value;
-        if (value.empty() && definition && !attribute.value_id.empty()) {
-            for (mpp::ea_value const& listed : definition->value_list)
-                if (std::to_string(listed.id) == attribute.value_id)
-                    value = listed.value;
-        }
-        if (!value.empty())
-            texts.emplace_back(name, value);
-    }
+    for (TaskFieldValue const& field : taskFieldValues(*m_file, task))
+        if (textFieldNumber(field.field) != 0)
+            texts.emplace_back(field.field, field.value);
     std::stable_sort(texts.begin(), texts.end(), [](auto const& a, auto const& b) {
         return textFieldNumber(a.first) < textFieldNumber(b.first);
     });

@@ -1,5 +1,7 @@
 #include "exchangeoptions/importnotices.h"
 
+#include <algorithm>
+
 #include "exchangeoptions/noticename.h"
 
 namespace qvlexch {
@@ -14,14 +16,35 @@ void ImportNotices::addWhole(std::string const& what, std::string const& item)
     addItem(what, item, false);
 }
 
-void ImportNotices::addItem(std::string const& what, std::string const& item, bool cut)
+ImportNotices::Case& ImportNotices::addCase(std::string const& what)
 {
     auto const found = m_index.emplace(what, m_cases.size());
     if (found.second) {
-        m_cases.push_back(Case{what, 0, {}});
+        m_cases.push_back(Case{what, 0, {}, {}, false});
     }
     Case& entry = m_cases[found.first->second];
     ++entry.count;
+    return entry;
+}
+
+void ImportNotices::addTallied(std::string const& what, std::string const& item)
+{
+    Case& entry = addCase(what);
+    std::string const name = noticeName(item);
+    auto const shown = std::find(entry.items.begin(), entry.items.end(), name);
+    if (shown != entry.items.end()) {
+        ++entry.tallies[static_cast<std::size_t>(shown - entry.items.begin())];
+    } else if (entry.items.size() < kItemsShown) {
+        entry.items.push_back(name);
+        entry.tallies.push_back(1);
+    } else {
+        entry.more = true;
+    }
+}
+
+void ImportNotices::addItem(std::string const& what, std::string const& item, bool cut)
+{
+    Case& entry = addCase(what);
     if (!item.empty() && entry.items.size() < kItemsShown) {
         entry.items.push_back(cut ? noticeName(item) : item);
     }
@@ -40,8 +63,12 @@ std::string ImportNotices::text() const
         }
         for (std::size_t i = 0; i < entry.items.size(); ++i) {
             out += (i == 0 ? ": " : ", ") + entry.items[i];
+            if (i < entry.tallies.size() && entry.tallies[i] > 1) {
+                out += " (" + std::to_string(entry.tallies[i]) + ")";
+            }
         }
-        if (!entry.items.empty() && entry.count > entry.items.size()) {
+        bool const more = entry.tallies.empty() ? entry.count > entry.items.size() : entry.more;
+        if (!entry.items.empty() && more) {
             out += ", ...";
         }
     }
@@ -76,6 +103,11 @@ std::string westernTextNotice(std::string const& which)
 std::string otherCodePageNotice(std::string const& codePage)
 {
     return codePageTextNotice("Texts most likely written in another code page,", codePage);
+}
+
+std::string leftOutNotice(std::string const& what, std::string const& why)
+{
+    return what + " left out (" + why + ")";
 }
 
 std::string numberedNotice(std::size_t count, std::string const& first, std::string const& last)

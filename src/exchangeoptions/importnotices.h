@@ -18,6 +18,9 @@ public:
     // The same for an item made of several names (a link's two activities, an activity and its text), each
     // already cut as a notice cuts a name: the item is kept whole, so that a cut keeps neither end from view.
     void addWhole(std::string const& what, std::string const& item);
+    // One more case of `what` that concerns `item` (a field, an activity) as other cases may: the items are
+    // listed once each, with how many cases each one had ("'Permit No' (42), 'Weight'").
+    void addTallied(std::string const& what, std::string const& item);
 
     bool empty() const { return m_cases.empty(); }
     // One line per kind of case: "what (N): item, item, ...".
@@ -29,13 +32,17 @@ public:
     static constexpr std::size_t kItemsShown = 5;
 
 private:
-    void addItem(std::string const& what, std::string const& item, bool cut);
-
     struct Case {
         std::string what;
         std::size_t count = 0;
         std::vector<std::string> items;
+        // For a tallied case: the cases of each item shown, and whether there are items not shown.
+        std::vector<std::size_t> tallies;
+        bool more = false;
     };
+
+    Case& addCase(std::string const& what);
+    void addItem(std::string const& what, std::string const& item, bool cut);
 
     std::vector<Case> m_cases;
     std::unordered_map<std::string, std::size_t> m_index;
@@ -57,5 +64,10 @@ std::string otherCodePageNotice(std::string const& codePage = "Western European 
 // The notice of the activities an import gave IDs of its own, the file giving them none: how many, and from
 // which ID to which ("3 activities numbered by the import, from 10 to 30").
 std::string numberedNotice(std::size_t count, std::string const& first, std::string const& last);
+
+// The notice of a kind of the file's values that an import does not bring: what (with the file's table in
+// front where the format has tables), "left out", and why, in brackets ("TASKMEMO: task notes left out (the
+// import brings no notes of the file)"), in the same words whatever the format.
+std::string leftOutNotice(std::string const& what, std::string const& why);
 
 } // namespace qvlexch

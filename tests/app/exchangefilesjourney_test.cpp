@@ -191,13 +191,25 @@ TEST_F(ExchangeFilesJourney, ExportsLeaveTheProjectUnmodified)
                            KeepMessage(box));
              EXPECT_TRUE(box.text.Contains("1 resource and 1 resource assignment")) << box.text;
          }},
+        // The CSV columns and the workbook's sheets count what they do not hold as well.
         {"Sample.csv",
          [&](std::string const& file) {
-             wxTEST_DIALOG(choose(document, 1116), options(), ChooseFile(file, ChosenPath::Expected));
+             wxTEST_DIALOG(choose(document, 1116), options(), ChooseFile(file, ChosenPath::Expected),
+                           KeepMessage(box));
+             EXPECT_EQ(
+                 box.text,
+                 "The file was written, but the CSV export left out or wrote otherwise what follows:\n"
+                 "1 resource and 1 resource assignment left out: the export writes no resources\n"
+                 "1 activity code and 2 code assignments left out: the export writes no activity codes\n"
+                 "1 task note left out: the export writes no task notes");
          }},
         {"Sample.xlsx",
          [&](std::string const& file) {
-             wxTEST_DIALOG(choose(document, 1117), ChooseFile(file, ChosenPath::Expected));
+             wxTEST_DIALOG(choose(document, 1117), ChooseFile(file, ChosenPath::Expected), KeepMessage(box));
+             EXPECT_EQ(box.text,
+                       "The file was written, but the Excel export left out or wrote otherwise what "
+                       "follows:\n1 resource and 1 resource assignment left out: the export writes "
+                       "no resources");
          }},
         {"Sample.xer",
          [&](std::string const& file) {
@@ -209,7 +221,7 @@ TEST_F(ExchangeFilesJourney, ExportsLeaveTheProjectUnmodified)
              EXPECT_EQ(box.text,
                        "The file was written, but the XER export left out or wrote otherwise what "
                        "follows:\n1 resource and 1 resource assignment left out: the export writes no "
-                       "resources");
+                       "resources\n1 task note left out: the export writes no task notes");
          }},
         // What SDEF cannot hold (twelve hours, a start-to-finish link) is reported after the file is written.
         {"Sample.txt",

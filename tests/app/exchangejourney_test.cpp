@@ -132,10 +132,12 @@ TEST_F(ExchangeJourney, CsvExportComesBackWholeThroughTheCsvImport)
 
     wxString const csv = wxString::FromUTF8(path("Sample.csv"));
     {
+        // The file holds its columns; the code, the crew and the notes it does not hold are counted.
         wxTEST_DIALOG(choose(document, 1116), PressOk<ExportDlg>([](ExportDlg& dialog) {
                           setCheck(dialog, 10047, true); // Task relationships
                       }),
-                      ChooseFile(csv, ChosenPath::Expected));
+                      ChooseFile(csv, ChosenPath::Expected),
+                      wxExpectDismissableModal<MessageBoxDialog>(wxID_OK));
     }
     ASSERT_TRUE(wxFileExists(csv));
 

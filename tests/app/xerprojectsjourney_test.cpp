@@ -340,25 +340,33 @@ protected:
         journey::choose(document, ProjectView::ID_SCHEDULE_NOW);
         return document;
     }
-    // Tools > Export > XER of the project to the file.
-    static void exportTo(ProjectDocument* document, std::string const& file)
+    // Tools > Export > XER of the project to the file; what the export told goes to `told`.
+    static void exportTo(ProjectDocument* document, std::string const& file, std::vector<wxString>& told)
     {
         wxTEST_DIALOG(journey::choose(document, 1118), PressOk<ExportDlg>([](ExportDlg& dialog) {
                           setText(dialog, 10052, "Round trip");
                           setText(dialog, 10055, "TRIP");
                       }),
-                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected));
+                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
+                      KeepNotice(told).Optional());
     }
 
     // Tools > Export > XER of the project to "<name>Again.xer", then Tools > Import > XER of that file and
     // Schedule Now; what the import told goes to `told`, and the file written, read as Primavera's tables, to
-    // `written` when it is given.
+    // `written` when it is given. What the export told goes to `exportTold`; without it, the export must tell
+    // nothing.
     ProjectDocument* backThroughXer(ProjectDocument* document, std::string const& name,
                                     std::vector<wxString>& told,
-                                    std::function<void(XerTables const&)> const& written = {}) const
+                                    std::function<void(XerTables const&)> const& written = {},
+                                    std::vector<wxString>* exportTold = nullptr) const
     {
         std::string const exported = path(name + "Again.xer");
-        exportTo(document, exported);
+        std::vector<wxString> shown;
+        exportTo(document, exported, shown);
+        if (exportTold != nullptr)
+            *exportTold = shown;
+        else
+            EXPECT_TRUE(shown.empty()) << shown.front();
         if (!wxFileExists(wxString::FromUTF8(exported))) {
             ADD_FAILURE() << "no file written at " << exported;
             return nullptr;
@@ -825,7 +833,12 @@ TEST_F(XerRoundTripJourney, HammocksOfASavedMpxFileKeepTheirFloatsThroughXer)
     ProjectDocument* const first = importProject(sample, MainQuorvalFrame::ID_IMPORT_MPX, told);
     ASSERT_NE(first, nullptr);
     ActivityManager const& before = journey::activities(first);
-    ProjectDocument* const second = backThroughXer(first, "Sample", told);
+    // The notes that carry the tasks' numbers of the MPX file have no place in XER: the export counts them.
+    std::vector<wxString> exportTold;
+    ProjectDocument* const second = backThroughXer(first, "Sample", told, {}, &exportTold);
+    ASSERT_EQ(exportTold.size(), 1u);
+    EXPECT_TRUE(exportTold[0].EndsWith("\n1 task note left out: the export writes no task notes"))
+        << exportTold[0];
     ASSERT_NE(second, nullptr);
     ActivityManager const& after = journey::activities(second);
     for (auto it = after.activitiesBegin(); it != after.activitiesEnd(); ++it) {

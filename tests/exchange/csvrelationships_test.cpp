@@ -224,7 +224,13 @@ TEST_F(CsvRelationshipsTest, TheSharedXerSampleComesBackThroughCsv)
     ActivityManager& original = managerOf(*xer);
     ASSERT_GT(original.getActivityCount(), 0u);
 
-    auto back = importCsv(exportCsv(*xer, "sample.csv"));
+    std::string const csv = exportCsv(*xer, "sample.csv");
+    // The export counts what its columns do not hold (the file's codes and user-defined values).
+    ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+    EXPECT_TRUE(m_fake.ui->boxes[0].StartsWith("CSV Export: The file was written")) << m_fake.ui->boxes[0];
+    EXPECT_TRUE(m_fake.ui->boxes[0].Contains("user-defined values left out")) << m_fake.ui->boxes[0];
+    m_fake.ui->boxes.clear();
+    auto back = importCsv(csv);
     // The file holds no calendar and no data date: what is said is only which finishes the default calendar
     // moves and the data date the progress gives.
     for (wxString const& box : m_fake.ui->boxes) {

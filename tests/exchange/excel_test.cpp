@@ -71,7 +71,11 @@ TEST_F(ExcelExport, TheWorkbookOthersRead)
     ASSERT_TRUE(exportTo("plan"));
     std::string const path = m_folder.path("plan.xlsx");
     ASSERT_TRUE(fs::exists(path));
-    EXPECT_TRUE(m_fake.ui->boxes.empty());
+    // The sheets have no place for the crew and its assignment, and say so.
+    ASSERT_EQ(m_fake.ui->boxes.size(), 1u);
+    EXPECT_TRUE(m_fake.ui->boxes[0].EndsWith(
+        "\n1 resource and 1 resource assignment left out: the export writes no resources"))
+        << m_fake.ui->boxes[0];
     std::set<std::string> const facts = excelReadBack(path, m_folder.path(""));
     if (facts.empty())
         GTEST_SKIP() << "python3 with openpyxl is not installed";

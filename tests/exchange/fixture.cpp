@@ -18,6 +18,8 @@
 #include "model/activitymanager.h"
 #include "model/resources.h"
 #include "model/storepoint.h"
+#include "model/userdefinedlibrary.h"
+#include "projectfile/codeselement.h"
 #include "tests/exchange/fakeexchangeui.h"
 
 namespace pt = boost::posix_time;
@@ -121,6 +123,67 @@ Activity const& SampleProject::activity(wxString const& id)
     if (!found)
         throw std::runtime_error("no activity " + id.utf8_string());
     return **found;
+}
+
+std::unique_ptr<ProjectManager> userFieldsProject()
+{
+    auto project = emptyProject();
+    Storepoint& sp = *project->getActiveLayout()->SP();
+    ActivityManager& am = *sp.activityManager();
+    am.setDefaultCalendar(am.lookupCalendar("5 Day"));
+    sp.setProjectStart(at(2024, 3, 4));
+    sp.setDataDate(at(2024, 3, 4));
+    std::map<std::string, UserDefinedValue> const values = {
+        {"Permit No", std::string("PN-2024/17")},
+        {"Inspected", at(2024, 3, 11, 10, 30)},
+        {"Lead Time", schedule::BaseSpan(3, schedule::Days)},
+        {"Share", percent_t(0.455)},
+        {"Fee", currency_t(1234567)},
+        {"Approved", true},
+        {"Weight", 2.718281828459045},
+    };
+    std::map<std::string, boost::uuids::uuid> ids;
+    for (auto const& [name, value] : values) {
+        UserDefinedField const field(name, static_cast<UserDefinedType>(value.which()));
+        EXPECT_TRUE(am.addUserDefinedField(field)) << name;
+        ids[name] = field.id();
+    }
+    auto add = [&](char const* id, int days) {
+        Activity activity(id, schedule::Days);
+        activity.setDescription(std::string("Work ") + id);
+        activity.setOriginalDuration(schedule::BaseSpan(days, schedule::Days));
+        activity.setDurationAtCompletion(schedule::BaseSpan(days, schedule::Days));
+        activity.setCurrentStart(at(2024, 3, 4));
+        activity.setCurrentFinish(at(2024, 3, 4) + pt::hours(24 * days));
+        return activity;
+    };
+    Activity a10 = add("A10", 5);
+    a10.setNotes("Call the inspector first");
+    for (auto const& [name, value] : values)
+        a10.setUserDefinedData(ids[name], value);
+    Activity a20 = add("A20", 1);
+    a20.setUserDefinedData(ids["Permit No"], std::string("PN-2024/18"));
+    EXPECT_TRUE(am.createActivity(a10));
+    EXPECT_TRUE(am.createActivity(a20));
+    EXPECT_TRUE(am.scheduleActivities(at(2024, 3, 4), SchedulingOptions()));
+    return project;
+}
+
+std::map<std::string, std::map<std::string, std::string>> userFieldValues(ActivityManager const& manager)
+{
+    std::map<std::string, std::map<std::string, std::string>> out;
+    std::vector<Activity const*> activities;
+    manager.getAllActivities(activities);
+    for (Activity const* activity : activities) {
+        auto& fields = out[activity->getId().utf8_string()];
+        for (auto const& [id, value] : activity->getUserDefinedData().values()) {
+            UserDefinedField const* const field = manager.getUserDefinedFieldsLibrary().findById(id);
+            fields[field ? field->name() : "?"] =
+                userDefinedTypeToText(static_cast<UserDefinedType>(value.which())) + ":" +
+                boost::apply_visitor(udf_data_string(), value);
+        }
+    }
+    return out;
 }
 
 HoursOff::HoursOff(pt::time_duration from, pt::time_duration to)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,6 +53,14 @@ private:
     schedule::ScopedClock m_clock;
     std::unique_ptr<ProjectManager> m_project;
 };
+
+// A project of two activities on "5 Day" from Monday 4 March 2024 with a field of each of the seven types
+// of user-defined field: A10 (5 days, with notes) holds a value of each, A20 (1 day) of "Permit No" alone.
+std::unique_ptr<ProjectManager> userFieldsProject();
+
+// Each activity's user-defined values by field name, as "<type>:<value text>", for comparing schedules
+// activity by activity whatever the fields' uuids.
+std::map<std::string, std::map<std::string, std::string>> userFieldValues(ActivityManager const& manager);
 
 // Non-work on every day between two times of day, counted in minutes: the hours of a calendar.
 class HoursOff : public schedule::NonWork {

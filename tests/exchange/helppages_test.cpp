@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "exchange/exporter.h"
 #include "exchange/import_csv.h"
 #include "exchange/import_mpxml.h"
 #include "exchange/importer.h"
@@ -334,25 +335,67 @@ TEST(HelpPages, EachImportTellsOfAFileThatSeemsCutShortAndRefusesOneWithoutASche
 }
 
 // The export page names the exports that list what their files could not hold (the journeys through the
-// export menus see each of them do it, and the CSV exports not), and the printing page gives Page Setup only
-// the choices of the platform's page-setup dialog: paper and orientation, no margins.
+// export menus see each of them do it, and the relationships CSV not), and the printing page gives Page Setup
+// only the choices of the platform's page-setup dialog: paper and orientation, no margins.
 TEST(HelpPages, TheExportAndPrintingPagesClaimWhatTheProgramDoes)
 {
     std::string const exportPage = page("export.html");
     EXPECT_EQ(exportPage.find("Each export tells you"), std::string::npos);
-    EXPECT_NE(
-        exportPage.find("The XER, Microsoft Project XML, MPX and SDEF exports tell you, once the file is "
-                        "written, what the export left out or wrote otherwise"),
-        std::string::npos);
+    EXPECT_NE(exportPage.find("The XER, Microsoft Project XML, MPX, SDEF, CSV and Excel exports tell you, once the "
+                              "file is written, what the export left out or wrote otherwise, with how many of "
+                              "each"),
+              std::string::npos);
     // The formats have a place for resources: it is the export that writes none.
     EXPECT_EQ(exportPage.find("has no place for, such as resources"), std::string::npos);
-    EXPECT_NE(exportPage.find("neither lists what it leaves out"), std::string::npos);
+    EXPECT_NE(exportPage.find("the relationships CSV holds only the relationships and does not list what it "
+                              "leaves out"),
+              std::string::npos);
     std::string const printing = page("printing.html");
     std::size_t const pageSetup = printing.find("Page Setup chooses");
     ASSERT_NE(pageSetup, std::string::npos);
     std::string const sentence = printing.substr(pageSetup, printing.find('.', pageSetup) - pageSetup);
     EXPECT_EQ(sentence.find("margin"), std::string::npos) << sentence;
     EXPECT_NE(sentence.find("orientation"), std::string::npos) << sentence;
+}
+
+// "XER writes the activities' user-defined fields as Primavera's own ... (the XER import brings them back as
+// they were)", and every other export writes none and "tells you ... how many fields and values it left out":
+// a field of each type through the XER export and import, and the CSV export's count of them.
+TEST(HelpPages, UserDefinedFieldsGoOutAsTheHelpSays)
+{
+    std::string const fields = page("udf.html");
+    for (char const* claim :
+         {"The Primavera P6 XER export writes the fields and their values as user-defined fields of the "
+          "activities, and the XER import brings them back",
+          "Primavera has no Duration fields: those the export leaves out",
+          "Each export that leaves fields out tells you, once the file is written, how many fields and values "
+          "it left out"})
+        EXPECT_NE(fields.find(claim), std::string::npos) << claim;
+    EXPECT_EQ(fields.find("exported and included"), std::string::npos);
+    EXPECT_NE(page("export.html").find("XER writes the activities' user-defined fields as Primavera's own"),
+              std::string::npos);
+    EXPECT_NE(page("import.html").find("The user-defined fields of the activities come across with their values"),
+              std::string::npos);
+
+    auto source = exchangetest::userFieldsProject();
+    exchangetest::TempFolder folder;
+    ScopedFakeExchangeUi fake;
+    auto const previous = qvlimp::setXerImportDialog(std::make_shared<qvlimp::XerImportDialogDefaults>());
+    fake.ui->path = wxString::FromUTF8(folder.path("fields.xer"));
+    ASSERT_TRUE(qvlexp::Exporter(source.get())(EXPORT_XER));
+    auto [project, succeeded] = imported(*fake.ui, folder.path("fields.xer"), IMPORT_XER);
+    qvlimp::setXerImportDialog(previous);
+    EXPECT_TRUE(succeeded);
+    auto values = exchangetest::userFieldValues(*project->getActiveLayout()->SP()->activityManager());
+    EXPECT_EQ(values["A10"].size(), 6u);
+    EXPECT_EQ(values["A10"].count("Lead Time"), 0u);
+
+    fake.ui->boxes.clear();
+    fake.ui->path = wxString::FromUTF8(folder.path("fields.csv"));
+    ASSERT_TRUE(qvlexp::Exporter(source.get())(EXPORT_CSV));
+    ASSERT_EQ(fake.ui->boxes.size(), 1u);
+    EXPECT_TRUE(fake.ui->boxes[0].Contains("7 user-defined fields and 8 user-defined values left out"))
+        << fake.ui->boxes[0];
 }
 
 // The page says what else the imports tell (how many activities they numbered, from which ID to which, is

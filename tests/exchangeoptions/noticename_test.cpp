@@ -64,3 +64,19 @@ TEST(NoticeName, APathIsCutByItsNamesAndBrokenAfterItsSlashes)
     for (PathCase const& c : cases)
         EXPECT_EQ(qvlexch::noticePath(wxString::FromUTF8(c.given), 60).utf8_string(), c.shown) << c.what;
 }
+
+// A tallied case lists each item once with how many cases it had, and says so when more items than it shows
+// had cases.
+TEST(NoticeName, ATalliedNoticeCountsEachItemOnce)
+{
+    qvlexch::ImportNotices notices;
+    for (char const* field : {"Permit No", "Weight", "Permit No", "Permit No"})
+        notices.addTallied("Values left out", std::string("'") + field + "'");
+    EXPECT_EQ(notices.text(), "Values left out (4): 'Permit No' (3), 'Weight'");
+
+    qvlexch::ImportNotices many;
+    for (std::size_t field = 1; field <= qvlexch::ImportNotices::kItemsShown + 1; ++field)
+        many.addTallied("Values left out", "Number" + std::to_string(field));
+    many.addTallied("Values left out", "Number1");
+    EXPECT_EQ(many.text(), "Values left out (7): Number1 (2), Number2, Number3, Number4, Number5, ...");
+}

@@ -14,6 +14,7 @@
 #include "document/projectmanager.h"
 #include "exchange/xer/filewrite.h"
 #include "exchange/xer/xercolumns.h"
+#include "exchange/xer/xeruserfields.h"
 #include "exchangeoptions/exportproblems.h"
 #include "layout/codeoptions.h"
 #include "layout/layout.h"
@@ -181,7 +182,9 @@ bool XerExportEngine::run()
     qvlexch::showExchangeProblems(
         "XER Export", qvlexch::writtenButNotHeld("XER"),
         qvlexch::leftOutOfFile(*storepoint()->activityManager(),
-                               qvlexch::LeftOutResources | qvlexch::LeftOutCostAccounts));
+                               qvlexch::LeftOutResources | qvlexch::LeftOutCostAccounts |
+                                   qvlexch::LeftOutUserDefinedValues | qvlexch::LeftOutNotes,
+                               xer::heldUserFieldTypes()));
     return true;
 }
 
@@ -388,6 +391,8 @@ void XerExportEngine::writeXer(std::ostream& out)
     writeACTVCODE(out);
     writeTASKACTV(out);
     writeOBS(out);
+    writeUDFTYPE(out);
+    writeUDFVALUE(out);
     out << "%E";
 }
 

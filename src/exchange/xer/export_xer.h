@@ -62,6 +62,11 @@ public:
     void writeACTVCODE(std::ostream& out) const;
     void writeTASKACTV(std::ostream& out) const;
     void writeOBS(std::ostream& out) const;
+    // The activities' user-defined fields of the types a file holds and their values; nothing at all for a
+    // schedule without such fields. Last in the file, so that the numbers of the other rows stay as they
+    // were.
+    void writeUDFTYPE(std::ostream& out) const;
+    void writeUDFVALUE(std::ostream& out) const;
 
 private:
     Storepoint* storepoint() const;

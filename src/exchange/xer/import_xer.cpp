@@ -83,6 +83,12 @@ std::map<std::string, std::vector<std::string>> const& requiredColumns()
         {"ACTVTYPE", {"actv_code_type_id", "actv_code_type", "seq_num", "actv_short_len"}},
         {"ACTVCODE", {"actv_code_id", "actv_code_name", "actv_code_type_id", "seq_num", "short_name"}},
         {"TASKACTV", {"task_id", "actv_code_type_id", "actv_code_id"}},
+        {"UDFTYPE", {"udf_type_id", "table_name", "udf_type_name", "udf_type_label", "logical_data_type"}},
+        {"UDFVALUE", {"udf_type_id", "fk_id", "udf_date", "udf_number", "udf_text"}},
+        {"TASKMEMO", {"task_id"}},
+        {"TASKNOTE", {"task_id"}},
+        {"TASKPROC", {"task_id"}},
+        {"PROJCOST", {"task_id"}},
     };
     return columns;
 }
@@ -367,7 +373,9 @@ bool XerImportEngine::run()
         layout->syncCodes(m_visibleCodes);
     }
     ok = importRelationships() && ok;
+    ok = importUserFieldValues() && ok;
     noteLeftOutResources();
+    noteLeftOutTaskTables();
     LOG(INFO) << "Time to import XER: "
               << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                        started)
@@ -405,12 +413,13 @@ void XerImportEngine::noteLeftOutResources()
     xer::Statement resourcesWithoutNames(m_db, "SELECT NULL FROM RSRC ORDER BY rowid;");
     xer::Statement& named = resources.ok() ? resources : resourcesWithoutNames;
     while (named.ok() && named.step() == SQLITE_ROW) {
-        m_notices.add("RSRC: resources left out (the import brings no resources)",
+        m_notices.add(qvlexch::leftOutNotice("RSRC: resources", "the import brings no resources"),
                       named.isNull(0) ? std::string() : "'" + named.text(0) + "'");
     }
     xer::Statement assignments(m_db, "SELECT NULL FROM TASKRSRC;");
     while (assignments.ok() && assignments.step() == SQLITE_ROW) {
-        m_notices.add("TASKRSRC: resource assignments left out (the import brings no resources)");
+        m_notices.add(
+            qvlexch::leftOutNotice("TASKRSRC: resource assignments", "the import brings no resources"));
     }
 }
 

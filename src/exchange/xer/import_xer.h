@@ -81,6 +81,9 @@ public:
     bool importActivities();
     bool importActivityCodes();
     bool importRelationships();
+    // The values of the file's user-defined fields of tasks (UDFTYPE, UDFVALUE), given to the activities
+    // their tasks became in fields of the same names; the values it cannot bring are noted.
+    bool importUserFieldValues();
 
     sqlite3* database() const { return m_db; }
     // What the import left out or changed so far, as the user is told at its end.
@@ -104,6 +107,9 @@ private:
     // Ends a run: fails with the notices when no activity was imported, else shows them.
     // Notes the resources and resource assignments of the file, which the import leaves out.
     void noteLeftOutResources();
+    // Notes the rows of the file's tables of task values that the import does not bring (task notes,
+    // steps, expenses).
+    void noteLeftOutTaskTables();
     // Notes the texts staging found unlikely in the code page they were read in.
     void noteUnlikelyTexts();
     void reportNotices();

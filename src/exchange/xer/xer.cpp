@@ -62,6 +62,10 @@ unsigned IdRegistry::id(ActivityCode const* code)
 {
     return lookup(m_codes, code);
 }
+unsigned IdRegistry::id(UserDefinedField const* field)
+{
+    return lookup(m_userFields, field);
+}
 unsigned IdRegistry::id(std::tuple<wxString, wxString> const& codeValue)
 {
     return lookup(m_codeValues,

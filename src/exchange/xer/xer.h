@@ -19,6 +19,7 @@ class Activity;
 class ActivityCode;
 class ProjectManager;
 class Storepoint;
+class UserDefinedField;
 
 namespace schedule {
 class Calendar;
@@ -71,6 +72,7 @@ public:
     unsigned id(WBSNode const* wbs);
     unsigned id(ActivityCode const* code);
     unsigned id(std::tuple<wxString, wxString> const& codeValue);
+    unsigned id(UserDefinedField const* field);
 
 private:
     template <typename Map, typename Key> unsigned lookup(Map& map, Key const& key);
@@ -85,6 +87,7 @@ private:
     std::unordered_map<WBSNode const*, unsigned> m_wbsIds;
     std::unordered_map<ActivityCode const*, unsigned> m_codes;
     std::unordered_map<CodeValueKey, unsigned, boost::hash<CodeValueKey>> m_codeValues;
+    std::unordered_map<UserDefinedField const*, unsigned> m_userFields;
 };
 
 // The model objects one line of a table stands for; the context bits say which are set.
@@ -105,6 +108,8 @@ struct Row {
     ActivityCode const* m_code = nullptr;
     std::tuple<wxString, wxString> m_codeValue;
     int m_sequence = 0;
+    // An activity's user-defined field, on the rows of the fields and of their values.
+    UserDefinedField const* m_userField = nullptr;
     // The working days of the export's calendars, worked out once; without it a row works them out itself.
     CalendarDays const* m_days = nullptr;
 };
@@ -130,6 +135,7 @@ public:
         Code = 128,
         CodeValue = 256,
         Sequence = 512,
+        UserField = 1024,
     };
 
     Column(std::string name, ValueFunction value, int context);
