@@ -154,7 +154,7 @@ protected:
                 continue;
             for (double part : {0.3, 0.5, 0.7}) {
                 int const y = static_cast<int>((tier->y() + tier->height() * part) * stage->scaleY());
-                for (int x = std::max(from, 0); x < width - 4; ++x)
+                for (int x = std::max(from, 2); x < width - 4; ++x)
                     marked += at(x, y) != at(width - 4, y) ? 1 : 0;
             }
         }
