@@ -4,10 +4,13 @@
 // looked at the way a user looks at a project: the bar chart and its timescale on the first screen and
 // scrolled to the chart's end, the strip dragged narrower until days, weeks, months and then years are a few
 // pixels wide, a crew's resource graph, the network view and the print preview. The program draws them all,
-// and nothing of the timescale stands beyond the last day of 9999.
+// and nothing of the timescale stands beyond the last day of 9999. A table whose schedule would run past that
+// day is scheduled with the activity named, and the imported project goes out as MPX, Microsoft Project XML
+// and Primavera XER and comes back with its days.
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,9 @@
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
 #include "exchange/dialogs/csvimportdlg.h"
+#include "exchange/dialogs/exportdlg.h"
+#include "exchange/dialogs/importxerdlg.h"
+#include "importjourney.h"
 #include "journeysupport.h"
 #include "layout/layout.h"
 #include "liborvek/src/stage.h"
@@ -219,10 +225,12 @@ INSTANTIATE_TEST_SUITE_P(Dates, NewProjectAtTheEnds,
                          ::testing::Values(gr::date(9999, 6, 1), gr::date(9999, 12, 31), gr::date(1400, 1, 1),
                                            gr::date(1400, 1, 2)));
 
-// A CSV table of two activities, the second after the first, starting on the day.
+// A CSV table of two activities, the second after the first, starting on the day; the activity whose dates
+// would run past the end of 9999, which the schedule names, if any.
 struct CsvCase {
     char const* name;
     char const* start;
+    char const* pastTheEnd;
 };
 
 class CsvImportAtTheEnds : public DateEndsJourney, public ::testing::WithParamInterface<CsvCase> {
@@ -254,6 +262,15 @@ TEST_P(CsvImportAtTheEnds, TheImportedProjectDrawsEveryViewAndScaleAndOpensAgain
     ProjectDocument* const imported = importScheduled(csv);
     ASSERT_NO_FATAL_FAILURE(look(imported));
     ASSERT_EQ(journey::activities(imported).getActivityCount(), 2u);
+    // A schedule that would run past the end of 9999 is refused with the activity named, and the project
+    // keeps the dates the file gave it.
+    if (row.pastTheEnd != nullptr) {
+        ASSERT_EQ(m_messages.size(), 1u);
+        std::string const said = m_messages.front().utf8_string();
+        EXPECT_NE(said.find(std::string(row.pastTheEnd) + ": "), std::string::npos) << said;
+        EXPECT_NE(said.find("outside the years 1400 to 9999"), std::string::npos) << said;
+        m_messages.clear();
+    }
     // A crew works on the survey: its graph is drawn below the chart.
     ASSERT_NO_FATAL_FAILURE(journey::assignCrew(journey::activities(imported), "A10"));
     journey::command(m_view, ProjectView::ID_VIEW_RESOURCE_GRAPH);
@@ -278,9 +295,87 @@ TEST_P(CsvImportAtTheEnds, TheImportedProjectDrawsEveryViewAndScaleAndOpensAgain
     lookAcrossTheScales("the project opened again");
 }
 
+// The XER import's question, answered as it comes up: organised by the file's WBS.
+class OrganizedByWbs : public wxExpectModalBase<ImportXerDlg> {
+protected:
+    int OnInvoked(ImportXerDlg*) const override { return wxID_OK; }
+};
+
+// The imported project exported as MPX, Microsoft Project XML and Primavera XER, and each file imported
+// again: each import keeps the activities' days at the end of the dates, and its chart draws at its start and
+// its end.
+class CsvExportsAtTheEnds : public CsvImportAtTheEnds {};
+
+TEST_P(CsvExportsAtTheEnds, ExportedToEachFormatItImportsAgainAndDraws)
+{
+    CsvCase const& row = GetParam();
+    std::string const csv = testHome() + "/" + row.name + "-again.csv";
+    std::ofstream(csv, std::ios::binary)
+        << "Activity ID,Description,Original Duration,Start Date,Predecessors\n"
+        << "A10,Survey,5d," << row.start << ",\n"
+        << "A20,Build,10d,,A10FS\n";
+    ProjectDocument* const imported = importScheduled(csv);
+    ASSERT_NO_FATAL_FAILURE(look(imported));
+    std::map<std::string, journey::ScheduledDates> const dates =
+        journey::scheduledDates(journey::activities(imported));
+    ASSERT_EQ(dates.size(), 2u);
+    struct Format {
+        char const* name;
+        int exportMenu;
+        int importMenu;
+    } const formats[] = {{"mpx", 1114, MainQuorvalFrame::ID_IMPORT_MPX},
+                         {"xml", 1115, MainQuorvalFrame::ID_IMPORT_MSXML},
+                         {"xer", 1118, MainQuorvalFrame::ID_IMPORT_XER}};
+    for (Format const& format : formats) {
+        SCOPED_TRACE(format.name);
+        std::string const file = testHome() + "/" + row.name + "." + format.name;
+        std::vector<wxString> notices;
+        if (format.importMenu == MainQuorvalFrame::ID_IMPORT_XER) {
+            wxTEST_DIALOG(journey::choose(imported, format.exportMenu),
+                          PressOk<ExportDlg>([](ExportDlg& dialog) {
+                              setText(dialog, 10052, "Ends");
+                              setText(dialog, 10055, "ENDS");
+                          }),
+                          ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected));
+            wxCommandEvent event(wxEVT_MENU, MainQuorvalFrame::ID_IMPORT_XER);
+            wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
+                          ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected), OrganizedByWbs());
+            realinput::settle();
+        } else {
+            journey::exportWithDefaults(imported, format.exportMenu, file, notices);
+            journey::importWithDefaults(file, format.importMenu, imported, notices);
+        }
+        ProjectDocument* const again = journey::newestOtherThan(imported);
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(again, imported);
+        for (auto const& [id, was] : dates) {
+            auto const found = journey::activities(again).getActivityPtr(id);
+            ASSERT_TRUE(found) << id;
+            EXPECT_EQ((*found)->getCurrentStart().date(), was.currentStart.date()) << id;
+            EXPECT_EQ((*found)->getCurrentLast().date(), (was.currentFinish - pt::microseconds(1)).date())
+                << id;
+        }
+        ASSERT_NO_FATAL_FAILURE(look(again));
+        scroll(wxEVT_SCROLLWIN_TOP);
+        draw();
+        scroll(wxEVT_SCROLLWIN_BOTTOM);
+        draw();
+        expectNothingBeyondTheDates();
+        EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+        again->Modify(false);
+        journey::closeProject(again);
+        ASSERT_NO_FATAL_FAILURE(look(imported));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, CsvImportAtTheEnds,
-                         ::testing::Values(CsvCase{"LastYear", "9999-06-01"},
-                                           CsvCase{"FirstYear", "1400-01-02"}),
+                         ::testing::Values(CsvCase{"LastYear", "9999-06-01", nullptr},
+                                           CsvCase{"FirstYear", "1400-01-02", nullptr},
+                                           CsvCase{"PastTheLastDay", "9999-12-20", "A20"}),
+                         [](::testing::TestParamInfo<CsvCase> const& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Rows, CsvExportsAtTheEnds,
+                         ::testing::Values(CsvCase{"LastYear", "9999-06-01", nullptr},
+                                           CsvCase{"FirstYear", "1400-01-02", nullptr}),
                          [](::testing::TestParamInfo<CsvCase> const& info) { return info.param.name; });
 
 } // namespace
