@@ -789,7 +789,10 @@ namespace {
 // runs to the end of the dates, and the chart scrolled to its end draws it. As a constraint date that the
 // work after it cannot fit, the schedule refuses it naming the date and why. As Begin Update's date it
 // becomes the proposed data date, drawn at the chart's end.
-TEST_F(DateFieldsJourney, TheLastDayOfTheDatesIsTakenAndDrawnOrRefusedWithTheReason)
+// Run beside the other journeys at the ends of the dates, apart from the many date fields' own.
+class LastDayFieldsJourney : public DateFieldsJourney {};
+
+TEST_F(LastDayFieldsJourney, TheLastDayOfTheDatesIsTakenAndDrawnOrRefusedWithTheReason)
 {
     auto const drawnToTheEnd = [this] {
         for (wxEventType const where : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM}) {
