@@ -8,6 +8,7 @@
 
 #include <boost/date_time/gregorian/gregorian_types.hpp>
 #include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/optional.hpp>
 
 #include "libschedule/src/dateof.h"
 
@@ -35,14 +36,46 @@ pt::ptime const kEndOfInstants = pt::ptime(gr::date(9999, 12, 31)) + pt::hours(2
     throw std::out_of_range("Year is out of valid range: 1400..9999");
 }
 
-pt::ptime stepMonths(pt::ptime const& t, std::int64_t months)
+// Whether stepping the months from d's month lands in the years 1400 to 9999.
+bool monthInYears(gr::date const& d, std::int64_t months)
 {
-    if (t.is_special())
-        throw std::out_of_range("month arithmetic on a special date-time");
-    // More months than the years hold would overflow the month count.
-    if (months > 12 * 9000 || months < -12 * 9000)
-        outOfRange();
-    return pt::ptime(addMonths(t.date(), static_cast<int>(months)), t.time_of_day());
+    std::int64_t const target = std::int64_t(d.year()) * 12 + (d.month() - 1) + months;
+    return target >= 1400 * 12 && target <= 9999 * 12 + 11;
+}
+
+// t moved by the span, or nothing where the move would leave the instants a date-time holds: a time may
+// stand at the end of 31 December 9999 (an exclusive finish), none after it. Months and years step from t's
+// date, which a time outside the years does not have.
+boost::optional<pt::ptime> movedWithinInstants(pt::ptime const& t, BaseSpan const& span)
+{
+    switch (span.unit) {
+    case Seconds:
+    case Minutes:
+    case Hours:
+    case Days:
+    case Weeks: {
+        std::int64_t micros = 0;
+        if (__builtin_mul_overflow(std::int64_t(span.count), kMicrosPerUnit[span.unit], &micros))
+            return boost::none;
+        // Checked in microseconds: a date-time past the years would not say so until it is written.
+        std::int64_t const before = (t - kFirstInstant).total_microseconds();
+        std::int64_t const room = (kEndOfInstants - kFirstInstant).total_microseconds();
+        if (micros > room - before || micros < -before)
+            return boost::none;
+        return t + pt::microseconds(micros);
+    }
+    case Months:
+    case Years: {
+        std::int64_t const months = (span.unit == Years ? 12 : 1) * std::int64_t(span.count);
+        if (t < kFirstInstant || t >= kEndOfInstants)
+            return boost::none;
+        gr::date const d = t.date();
+        if (!monthInYears(d, months))
+            return boost::none;
+        return pt::ptime(addMonths(d, static_cast<int>(months)), t.time_of_day());
+    }
+    }
+    throw std::range_error("invalid base unit type");
 }
 
 // Largest k >= 0 such that stepping k months from a (forward when forward is true, else back) does not pass
@@ -50,7 +83,11 @@ pt::ptime stepMonths(pt::ptime const& t, std::int64_t months)
 std::int32_t wholeMonthSteps(gr::date const& a, gr::date const& b, bool forward, int monthsPerStep)
 {
     auto passes = [&](int k) {
-        gr::date const d = addMonths(a, (forward ? k : -k) * monthsPerStep);
+        int const months = (forward ? k : -k) * monthsPerStep;
+        // A step out of the years the dates hold passes every date they hold.
+        if (!monthInYears(a, months))
+            return true;
+        gr::date const d = addMonths(a, months);
         return forward ? d > b : d < b;
     };
     int const monthsApart = (int(b.year()) - int(a.year())) * 12 + (int(b.month()) - int(a.month()));
@@ -190,30 +227,17 @@ std::ostream& operator<<(std::ostream& os, BasePoint const& point)
 
 pt::ptime operator+(pt::ptime const& t, BaseSpan const& span)
 {
-    switch (span.unit) {
-    case Seconds:
-    case Minutes:
-    case Hours:
-    case Days:
-    case Weeks: {
-        if (t.is_special())
-            return t;
-        std::int64_t micros = 0;
-        if (__builtin_mul_overflow(std::int64_t(span.count), kMicrosPerUnit[span.unit], &micros))
-            outOfRange();
-        // Checked in microseconds: a date-time past the years would not say so until it is written.
-        std::int64_t const before = (t - kFirstInstant).total_microseconds();
-        std::int64_t const room = (kEndOfInstants - kFirstInstant).total_microseconds();
-        if (micros > room - before || micros < -before)
-            outOfRange();
-        return t + pt::microseconds(micros);
+    if (!isValidBaseUnit(span.unit))
+        throw std::range_error("invalid base unit type");
+    if (t.is_special()) {
+        if (span.unit == Months || span.unit == Years)
+            throw std::out_of_range("month arithmetic on a special date-time");
+        return t;
     }
-    case Months:
-        return stepMonths(t, span.count);
-    case Years:
-        return stepMonths(t, 12 * std::int64_t(span.count));
-    }
-    throw std::range_error("invalid base unit type");
+    boost::optional<pt::ptime> const moved = movedWithinInstants(t, span);
+    if (!moved)
+        outOfRange();
+    return *moved;
 }
 
 pt::ptime operator-(pt::ptime const& t, BaseSpan const& span)
@@ -235,6 +259,87 @@ pt::ptime& operator+=(pt::ptime& t, BaseSpan const& span)
 pt::ptime& operator-=(pt::ptime& t, BaseSpan const& span)
 {
     t = t - span;
+    return t;
+}
+
+pt::ptime firstInstant()
+{
+    return kFirstInstant;
+}
+
+pt::ptime lastInstant()
+{
+    return kEndOfInstants - pt::microseconds(1);
+}
+
+bool stepWithinDates(pt::ptime& t, BaseSpan const& span)
+{
+    if (!isValidBaseUnit(span.unit))
+        throw std::range_error("invalid base unit type");
+    if (t.is_special())
+        return false;
+    pt::ptime const last = lastInstant();
+    boost::optional<pt::ptime> const moved = movedWithinInstants(t, span);
+    if (!moved) {
+        // Held at the end it moved towards; a time outside the dates that has no date to step months from
+        // is held at the end nearest to it.
+        if (span.count < 0)
+            t = t > last ? last : kFirstInstant;
+        else
+            t = t < kFirstInstant ? kFirstInstant : last;
+        return false;
+    }
+    // A move by days may land on the end of 9999, which no date names.
+    if (*moved > last) {
+        t = last;
+        return false;
+    }
+    t = *moved;
+    return true;
+}
+
+pt::ptime steppedWithinDates(pt::ptime t, BaseSpan const& span)
+{
+    stepWithinDates(t, span);
+    return t;
+}
+
+BaseSpan opposite(BaseSpan const& span)
+{
+    std::int32_t const count = span.count == std::numeric_limits<std::int32_t>::min()
+                                   ? std::numeric_limits<std::int32_t>::max()
+                                   : -span.count;
+    return BaseSpan(count, span.unit);
+}
+
+pt::ptime unitStart(BaseUnit unit, pt::ptime const& t)
+{
+    if (t.is_special())
+        return t;
+    gr::date const d = t.date();
+    pt::time_duration const tod = t.time_of_day();
+    switch (unit) {
+    case Seconds:
+        return pt::ptime(d, pt::time_duration(tod.hours(), tod.minutes(), tod.seconds()));
+    case Minutes:
+        return pt::ptime(d, pt::time_duration(tod.hours(), tod.minutes(), 0));
+    case Hours:
+        return pt::ptime(d, pt::time_duration(tod.hours(), 0, 0));
+    case Days:
+        return pt::ptime(d);
+    case Weeks: {
+        // Monday is 1 in the date library's numbering, Sunday 0.
+        int const back = (d.day_of_week().as_number() + 6) % 7;
+        pt::ptime monday(d);
+        if (!stepWithinDates(monday, BaseSpan(-back, Days)))
+            monday = pt::ptime(d) + pt::hours(24 * (7 - back));
+        return monday;
+    }
+    case Months:
+        return pt::ptime(gr::date(d.year(), d.month(), 1));
+    case Years:
+        return pt::ptime(gr::date(d.year(), 1, 1));
+    }
     return t;
 }
 

@@ -102,4 +102,27 @@ boost::posix_time::ptime operator-(boost::posix_time::ptime const& t, BaseSpan c
 boost::posix_time::ptime& operator+=(boost::posix_time::ptime& t, BaseSpan const& span);
 boost::posix_time::ptime& operator-=(boost::posix_time::ptime& t, BaseSpan const& span);
 
+// The first and the last instant a date-time holds: midnight of 1 January 1400 and the last microsecond of
+// 31 December 9999.
+boost::posix_time::ptime firstInstant();
+boost::posix_time::ptime lastInstant();
+
+// Moves t by the span as operator+ does and answers true; where the move would pass the first or the last
+// instant, holds t at that end instead and answers false. Whatever walks the chart's time in steps (its
+// units, grid lines and shading, the timescale's cells, the graph's bins, a printed range) steps with this,
+// so that every walk stops at the ends of the dates rather than failing in a paint. A special t stays as it
+// is and moves nowhere (false).
+bool stepWithinDates(boost::posix_time::ptime& t, BaseSpan const& span);
+// t moved by the span, held at the end of the dates it would pass.
+boost::posix_time::ptime steppedWithinDates(boost::posix_time::ptime t, BaseSpan const& span);
+// The span the other way; the least count, which has no opposite, gives the greatest.
+BaseSpan opposite(BaseSpan const& span);
+
+// The start of the unit of calendar time that holds t: its whole second, minute or hour, its midnight, the
+// Monday of its week, the first of its month or of its year; the grids, cells and bins of a chart step from
+// it. The days of 1400 before its first Monday lie in a week that began in 1399, which no date names: theirs
+// is that first Monday, so that every week still starts on a Monday. Special times, and units outside the
+// enumeration, give t back.
+boost::posix_time::ptime unitStart(BaseUnit unit, boost::posix_time::ptime const& t);
+
 } // namespace schedule

@@ -620,9 +620,9 @@ bool ProjectManager::addDefaultFilters()
     pt::ptime dataDate(pt::not_a_date_time);
     if (Storepoint const* storepoint = activeLayoutStorepoint())
         dataDate = storepoint->dataDate();
+    // A data date in the last month of 9999 looks ahead to the end of the dates.
     pt::ptime const monthLater =
-        dataDate.is_special() ? dataDate
-                              : pt::ptime(schedule::addMonths(dataDate.date(), 1), dataDate.time_of_day());
+        schedule::steppedWithinDates(dataDate, schedule::BaseSpan(1, schedule::Months));
 
     struct NumberFilter {
         char const* name;

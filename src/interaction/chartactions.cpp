@@ -25,25 +25,9 @@ namespace pt = boost::posix_time;
 
 pt::ptime add_base_units(pt::ptime const& time, schedule::BaseUnit unit, int n)
 {
-    if (time.is_special())
-        return time;
-    switch (unit) {
-    case schedule::Seconds:
-        return time + pt::seconds(n);
-    case schedule::Minutes:
-        return time + pt::minutes(n);
-    case schedule::Hours:
-        return time + pt::hours(n);
-    case schedule::Days:
-        return time + boost::gregorian::days(n);
-    case schedule::Weeks:
-        return time + boost::gregorian::weeks(n);
-    case schedule::Months:
-        return time + boost::gregorian::months(n);
-    case schedule::Years:
-        return time + boost::gregorian::years(n);
-    }
-    return time + boost::gregorian::days(n);
+    // A unit outside the enumeration counts days; a drag to the chart's end stops at the end of the dates.
+    return schedule::steppedWithinDates(
+        time, schedule::BaseSpan(n, schedule::isValidBaseUnit(unit) ? unit : schedule::Days));
 }
 
 // ---- The rubber band

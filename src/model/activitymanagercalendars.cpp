@@ -259,9 +259,11 @@ int ActivityManager::getManDays() const
     std::uint32_t sum = 0;
     for (Activity const* activity : m_activities) {
         pt::ptime const start = activity->getCurrentStart();
-        // A month or year step of an unset date throws; an undated activity has no crew days to give.
+        // A month or year step of an unset date throws; an undated activity has no crew days to give. The
+        // duration laid in calendar time from a start in the last days of 9999 counts up to their end.
         if (!start.is_special())
-            sum += static_cast<std::uint32_t>(daysBetween(start, start + activity->getOriginalDuration()));
+            sum += static_cast<std::uint32_t>(
+                daysBetween(start, schedule::steppedWithinDates(start, activity->getOriginalDuration())));
     }
     return static_cast<int>(sum);
 }
@@ -272,7 +274,9 @@ int ActivityManager::getRemainingManDays() const
     for (Activity const* activity : m_activities) {
         pt::ptime const finish = activity->getCurrentFinish();
         if (!finish.is_special())
-            sum += static_cast<std::uint32_t>(daysBetween(finish - activity->getRemainingDuration(), finish));
+            sum += static_cast<std::uint32_t>(daysBetween(
+                schedule::steppedWithinDates(finish, schedule::opposite(activity->getRemainingDuration())),
+                finish));
     }
     return static_cast<int>(sum);
 }

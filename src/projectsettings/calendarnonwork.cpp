@@ -85,7 +85,10 @@ std::shared_ptr<schedule::NonWork> new_monthly_recurrence(gr::date const& day)
 std::vector<bool> month_non_work_days(schedule::Calendar const& calendar, int year, int month)
 {
     gr::date const first(static_cast<unsigned short>(year), static_cast<unsigned short>(month), 1);
-    schedule::RealBasePeriod const period(pt::ptime(first), pt::ptime(first + gr::months(1)), schedule::Days);
+    // The month's days counted from its first: December 9999 ends with the dates, where no next month begins.
+    int const days = gr::gregorian_calendar::end_of_month_day(first.year(), first.month());
+    pt::ptime const midnight(first);
+    schedule::RealBasePeriod const period(midnight, midnight + pt::hours(24 * days), schedule::Days);
     schedule::WorkMask const mask = calendar.buildWorkMask(period);
     std::vector<bool> nonWork(static_cast<std::size_t>(period.count));
     for (std::size_t n = 0; n < nonWork.size(); ++n)

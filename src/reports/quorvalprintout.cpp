@@ -261,7 +261,8 @@ void QuorvalPrintout::Layout()
     visualizer.setStart(m_settings.getStartDate(storepoint), m_settings.getBuffer());
     boost::posix_time::ptime end = m_settings.getFinishDate(storepoint);
     if (!end.is_special())
-        end = schedule::operator+(end, schedule::BaseSpan(m_settings.getBuffer(), visualizer.baseUnit()));
+        end = schedule::steppedWithinDates(end,
+                                           schedule::BaseSpan(m_settings.getBuffer(), visualizer.baseUnit()));
     m_printDeviceUnitsPerBaseUnit = visualizer.getDeviceUnitsPerBaseUnitToFit(m_grid.totalChartWidth(), end);
     visualizer.setStartToProjectStart();
 
@@ -457,7 +458,8 @@ void QuorvalPrintout::beginRangeScale()
     visualizer.setStartDateOverride(start, m_settings.getBuffer());
     boost::posix_time::ptime origin = start;
     if (!origin.is_special())
-        origin = schedule::operator-(origin, schedule::BaseSpan(m_settings.getBuffer(), visualizer.baseUnit()));
+        origin = schedule::steppedWithinDates(
+            origin, schedule::opposite(schedule::BaseSpan(m_settings.getBuffer(), visualizer.baseUnit())));
     m_rangeOriginX = origin.is_special() ? 0.0 : visualizer.dateX(origin);
 }
 

@@ -170,12 +170,13 @@ ResourceUtilizationGraph::range_generator::range_generator(graph_sizing const& s
         return;
     m_unit = m_series->unit();
     BaseSpan const one(1, m_unit);
-    pt::ptime const left = visualizer->xDate(sizing.plotX) - one;
+    pt::ptime const left =
+        schedule::steppedWithinDates(visualizer->xDate(sizing.plotX), BaseSpan(-1, m_unit));
     pt::ptime const right = visualizer->xDate(sizing.plotX + sizing.plotWidth);
     if (left.is_special() || right.is_special())
         return;
     pt::ptime const first = snapStart(m_unit, left);
-    pt::ptime end = right + one;
+    pt::ptime end = schedule::steppedWithinDates(right, one);
     pt::ptime const s = m_series->start();
     pt::ptime const e = m_series->binStart(m_series->size());
     if (e < first || end < s)
@@ -203,7 +204,9 @@ ResourceUtilizationGraph::range_generator::operator bool() const
 
 ResourceUtilizationGraph::range_generator& ResourceUtilizationGraph::range_generator::operator++()
 {
-    m_date += BaseSpan(1, m_unit);
+    // A bin that would start past the end of 9999 ends the range.
+    if (!schedule::stepWithinDates(m_date, BaseSpan(1, m_unit)))
+        m_date = m_end;
     ++m_index;
     return *this;
 }

@@ -1,7 +1,10 @@
 #include "resources/resourceutilizationdata.h"
 
+#include <stdexcept>
+
 #include <boost/date_time/gregorian/gregorian.hpp>
 #include <boost/date_time/posix_time/posix_time.hpp>
+#include <glog/logging.h>
 
 #include "libschedule/src/calendar.h"
 #include "libschedule/src/civilmonth.h"
@@ -39,30 +42,7 @@ std::int64_t monthNumber(pt::ptime const& t)
 
 pt::ptime snapStart(BaseUnit unit, pt::ptime const& t)
 {
-    if (t.is_special())
-        return t;
-    gr::date const d = t.date();
-    pt::time_duration const tod = t.time_of_day();
-    switch (unit) {
-    case schedule::Seconds:
-        return pt::ptime(d, pt::time_duration(tod.hours(), tod.minutes(), tod.seconds()));
-    case schedule::Minutes:
-        return pt::ptime(d, pt::time_duration(tod.hours(), tod.minutes(), 0));
-    case schedule::Hours:
-        return pt::ptime(d, pt::time_duration(tod.hours(), 0, 0));
-    case schedule::Days:
-        return pt::ptime(d);
-    case schedule::Weeks: {
-        // Monday is 1 in the date library's numbering, Sunday 0.
-        int const back = (d.day_of_week().as_number() + 6) % 7;
-        return pt::ptime(d - gr::days(back));
-    }
-    case schedule::Months:
-        return pt::ptime(gr::date(d.year(), d.month(), 1));
-    case schedule::Years:
-        return pt::ptime(gr::date(d.year(), 1, 1));
-    }
-    return t;
+    return schedule::unitStart(unit, t);
 }
 
 ResourceUtilizationData::ResourceUtilizationData(BaseUnit unit, ActivityManager const* manager)
@@ -72,7 +52,7 @@ ResourceUtilizationData::ResourceUtilizationData(BaseUnit unit, ActivityManager 
 
 pt::ptime ResourceUtilizationData::binStart(std::size_t i) const
 {
-    return m_start + BaseSpan(static_cast<std::int32_t>(i), m_unit);
+    return schedule::steppedWithinDates(m_start, BaseSpan(static_cast<std::int32_t>(i), m_unit));
 }
 
 void ResourceUtilizationData::startMoved()
@@ -189,7 +169,9 @@ bool WorkingDayAnswers::fillFromMask(schedule::Calendar const& calendar, Known& 
     constexpr std::int64_t kNearMask = schedule::Calendar::MaxSearchDays;
     if (known.answers.size() < index + kStretch)
         known.answers.resize(index + kStretch, -1);
-    pt::ptime const to = from + BaseSpan(static_cast<std::int32_t>(kStretch), schedule::Days);
+    // Near the end of 9999 the stretch is what is left of the dates.
+    pt::ptime const to =
+        schedule::steppedWithinDates(from, BaseSpan(static_cast<std::int32_t>(kStretch), schedule::Days));
     schedule::WorkMask const& held = calendar.workMaskCache(schedule::Days);
     std::int64_t const heldFirst = dayNumber(held.start());
     std::int64_t const heldEnd = heldFirst + static_cast<std::int64_t>(held.size());
@@ -340,6 +322,22 @@ void ResourceUtilizationData::insert(ResourceAssignment const& assignment)
 
 void ResourceUtilizationData::insert(AssignmentSpread& spread)
 {
+    try {
+        spreadOver(spread);
+    } catch (std::out_of_range const& error) {
+        // The calendar counts this series' units past the end of 9999 or before 1400 (a working month or
+        // year around the activity reaches there): the assignment adds nothing to this series, and the
+        // spread starts afresh for the next.
+        LOG_FIRST_N(WARNING, 10) << "An assignment of "
+                                 << spread.assignment().resource()->getName().utf8_string()
+                                 << " lies beyond the years the dates hold in units of "
+                                 << schedule::formattedBaseUnit(m_unit, true, 1) << ": " << error.what();
+        spread.reset(spread.assignment(), spread.m_place);
+    }
+}
+
+void ResourceUtilizationData::spreadOver(AssignmentSpread& spread)
+{
     if (!spread.placed())
         return;
     ResourceAssignment const& assignment = spread.assignment();
@@ -370,13 +368,21 @@ void ResourceUtilizationData::insert(AssignmentSpread& spread)
     double const maximum = resource->getMaximum();
 
     if (m_start.is_not_a_date_time()) {
-        m_start = snapStart(m_unit, accrualStart) + oneUnit;
+        // One unit on, stepped back below to the unit of the accrual's start; a unit that would end past
+        // 9999 is that unit at once.
+        pt::ptime const snapped = snapStart(m_unit, accrualStart);
+        m_start = snapped;
+        if (!schedule::stepWithinDates(m_start, oneUnit))
+            m_start = snapped;
         m_end = m_start;
         startMoved();
     }
     if (accrualStart < m_start) {
         while (accrualStart < m_start) {
-            pt::ptime const binBegin = m_start - oneUnit;
+            // No bin begins before 1400: work in the days before the first bin is not counted.
+            pt::ptime binBegin = m_start;
+            if (!schedule::stepWithinDates(binBegin, schedule::opposite(oneUnit)))
+                break;
             double const limit = maximum * RealBasePeriod::unitsBetween(binBegin, m_start, spreadUnit);
             m_allocations.push_front(0);
             m_maximumLimits.push_front(limit);
@@ -388,12 +394,16 @@ void ResourceUtilizationData::insert(AssignmentSpread& spread)
 
     pt::ptime const accrualEnd = spread.accrualEnd(accrualStart, schedule::BasePoint(span));
     while (m_end < accrualEnd) {
-        pt::ptime const next = m_end + oneUnit;
+        // The last bin of 9999 ends with the dates.
+        pt::ptime next = m_end;
+        bool const whole = schedule::stepWithinDates(next, oneUnit);
         double const limit = maximum * RealBasePeriod::unitsBetween(m_end, next, spreadUnit);
         m_allocations.push_back(0);
         m_maximumLimits.push_back(limit);
         addLimit(limit);
         m_end = next;
+        if (!whole)
+            break;
     }
 
     // A Total allocation is shared by the spreading units; a Base one is per unit of the duration, so where

@@ -127,7 +127,8 @@ public:
     ResourceUtilizationData& operator=(ResourceUtilizationData const&) = delete;
 
     // Spreads one assignment over the bins, adding bins at either end as needed. An activity without a
-    // current start or finish adds nothing. Calendar errors propagate; bins added before them stay.
+    // current start or finish adds nothing. Calendar errors propagate; bins added before them stay. Work the
+    // calendar cannot count in this series' units within the years the dates hold adds nothing.
     void insert(ResourceAssignment const& assignment);
     // The same, sharing the calendar's answers with the other series the spread is inserted into.
     void insert(AssignmentSpread& spread);
@@ -153,6 +154,8 @@ public:
     double lowestLimit() const { return m_lowestLimit; }
 
 private:
+    // The body of insert(), which may meet the ends of the dates.
+    void spreadOver(AssignmentSpread& spread);
     void addLimit(double limit);
     // Keeps the start's day and month numbers, by which bins are counted, in step with the start.
     void startMoved();

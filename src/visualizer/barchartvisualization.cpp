@@ -307,8 +307,8 @@ bool ScheduleVisualizer::drawVisualBarActivityCenterBar(PaintData const& paint, 
                 bool laid = true;
                 try {
                     S = calendar->virtualSpanToStartDate(finish, schedule::BaseSpan(-R.count, R.unit));
-                    mask = calendar->buildWorkMask(
-                        schedule::RealBasePeriod(S, finish + schedule::BaseSpan(1, u), u));
+                    mask = calendar->buildWorkMask(schedule::RealBasePeriod(
+                        S, schedule::steppedWithinDates(finish, schedule::BaseSpan(1, u)), u));
                 } catch (std::exception const& error) {
                     // A calendar that cannot place the work (no working time, dates beyond its years): the
                     // bar is drawn whole from start to finish, as its dates stand.
@@ -493,7 +493,7 @@ void ScheduleVisualizer::queueNonWorkShading(PaintData const& paint, OrganizedBa
     pt::ptime const endDate = xDate(std::max(0.0, paint.area.x + paint.area.width));
     if (start.is_special() || endDate.is_special())
         return;
-    pt::ptime const end = endDate + schedule::BaseSpan(1, u);
+    pt::ptime const end = schedule::steppedWithinDates(endDate, schedule::BaseSpan(1, u));
     wxPen const* const border = wxThePenList->FindOrCreatePen(settings.nonWorkBorderColour, 1, wxPENSTYLE_SOLID);
     wxBrush const* const fill = brushOf(settings.nonWorkBackgroundColour, wxBRUSHSTYLE_SOLID);
     // Rows of one calendar shade the same units: the calendar is walked once a pass, not once a row.
@@ -514,8 +514,8 @@ void ScheduleVisualizer::queueNonWorkShading(PaintData const& paint, OrganizedBa
             std::size_t next = i + 1;
             while (joinRuns && next < mask.size() && !mask.at(next))
                 ++next;
-            double const x0 = dateX(start + schedule::BaseSpan(int(i), u));
-            double const x1 = dateX(start + schedule::BaseSpan(int(next), u));
+            double const x0 = dateX(schedule::steppedWithinDates(start, schedule::BaseSpan(int(i), u)));
+            double const x1 = dateX(schedule::steppedWithinDates(start, schedule::BaseSpan(int(next), u)));
             m_nonWork.units.push_back({x0, x1});
             i = next - 1;
         }

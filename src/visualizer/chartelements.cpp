@@ -405,9 +405,13 @@ bool ScheduleVisualizer::queueNonWorkDays(PaintData const& paint)
     int const last = xOrdinal(std::max(0.0, paint.visible.x + paint.visible.width));
     schedule::BaseUnit const unit = baseUnit();
     for (int k = first; k <= last; ++k) {
-        pt::ptime const d = m_start + schedule::BaseSpan(k, unit);
+        // The lead-in before 1400 and the blank after 9999 hold no unit to shade.
+        pt::ptime d = m_start;
+        if (!schedule::stepWithinDates(d, schedule::BaseSpan(k, unit)))
+            continue;
         double const x = (m_leadIn + schedule::RealBasePeriod::unitsBetween(m_start, d, unit)) * scale;
-        pt::ptime const end = d + schedule::BaseSpan(1, unit) - pt::microseconds(1);
+        pt::ptime const end =
+            schedule::steppedWithinDates(d, schedule::BaseSpan(1, unit)) - pt::microseconds(1);
         if (manager.isNonWorkOnAllActiveCalendars(pt::time_period(d, end), unit))
             queue<RO_Rectangle>(paint.context, drect{x, paint.area.y - 1, (x + scale) - x, paint.area.height + 2}, 562,
                                 border, fill);
@@ -483,12 +487,8 @@ bool ScheduleVisualizer::drawSightlinesWeeks(PaintData const& paint, int style, 
     pt::ptime const ps = projectStartOf(activeLayout());
     if (ps.is_special())
         return false;
-    pt::ptime anchor = ps;
-    if (ps.date().day_of_week() != gr::Monday) {
-        int const back = (ps.date().day_of_week().as_number() + 6) % 7;
-        anchor = pt::ptime(ps.date() - gr::days(back));
-    }
-    drawSightlineSteps(paint, anchor, schedule::BaseSpan(interval, schedule::Weeks), style, colour, major);
+    drawSightlineSteps(paint, schedule::unitStart(schedule::Weeks, ps),
+                       schedule::BaseSpan(interval, schedule::Weeks), style, colour, major);
     return true;
 }
 
@@ -525,10 +525,20 @@ void ScheduleVisualizer::drawSightlineSteps(PaintData const& paint, pt::ptime an
         b = getEarliestVisibleDate();
     if (e.is_special() || b.is_special())
         return;
+    // Back from the anchor to the last line at or before the visible start, then on by one; where the walk
+    // back meets the first of the dates, the earliest line it reached is the first. A step held at an end of
+    // the dates is no line.
+    schedule::BaseSpan const back = schedule::opposite(stride);
     pt::ptime t = anchor;
-    while (b < t)
-        t -= stride;
-    t += stride;
+    bool atFirstDate = false;
+    while (b < t && !atFirstDate) {
+        pt::ptime earlier = t;
+        atFirstDate = !schedule::stepWithinDates(earlier, back);
+        if (!atFirstDate)
+            t = earlier;
+    }
+    if (!atFirstDate && !schedule::stepWithinDates(t, stride))
+        return;
     wxPen const* const linePen = pen(colour, 1, style);
     double const scale = currentScale();
     double const top = dashAnchoredTop(paint.area.y);
@@ -536,7 +546,8 @@ void ScheduleVisualizer::drawSightlineSteps(PaintData const& paint, pt::ptime an
         double const x =
             std::trunc((m_leadIn + schedule::RealBasePeriod::unitsBetween(m_start, t, baseUnit())) * scale);
         queue<RO_Line>(paint.context, x, top, x, bottom(paint.area), major ? 510 : 511, linePen);
-        t += stride;
+        if (!schedule::stepWithinDates(t, stride))
+            break;
     }
 }
 

@@ -117,8 +117,7 @@ double ScheduleVisualizer::getDeviceUnitsPerBaseUnitToFit(int width, pt::ptime c
 {
     if (m_start.is_special() || end.is_special())
         return 0.0;
-    int const units = schedule::RealBasePeriod::unitsBetween(
-        m_start - schedule::BaseSpan(m_leadIn, baseUnit()), end, baseUnit());
+    int const units = schedule::RealBasePeriod::unitsBetween(getEarliestVisibleDate(), end, baseUnit());
     // A page cannot fit a range that does not run forward; a zero scale tells the caller so.
     if (units <= 0)
         return 0.0;
@@ -158,9 +157,9 @@ void ScheduleVisualizer::clearDevUnitCache()
 
 pt::ptime ScheduleVisualizer::getEarliestVisibleDate() const
 {
-    if (m_start.is_special())
-        return m_start;
-    return m_start - schedule::BaseSpan(m_leadIn, baseUnit());
+    // The lead-in of a project that starts in the first days of 1400 stops at the first of them.
+    return schedule::steppedWithinDates(m_start,
+                                        schedule::opposite(schedule::BaseSpan(m_leadIn, baseUnit())));
 }
 
 // ---- Conversions
@@ -193,7 +192,9 @@ int ScheduleVisualizer::xOrdinal(double x, pt::ptime origin, int offset) const
     if (origin.is_special() || !(scale > 0))
         return -m_leadIn - 1;
     int const n = static_cast<int>(std::trunc(x / scale - offset));
-    return schedule::RealBasePeriod::unitsBetween(origin, origin + schedule::BaseSpan(n, baseUnit()), baseUnit());
+    // Beyond the last day of 9999 (or before 1400) the chart holds no date: an x there is the end it passed.
+    return schedule::RealBasePeriod::unitsBetween(
+        origin, schedule::steppedWithinDates(origin, schedule::BaseSpan(n, baseUnit())), baseUnit());
 }
 
 pt::ptime ScheduleVisualizer::xDate(double x, pt::ptime const& origin, int offset) const
@@ -203,12 +204,12 @@ pt::ptime ScheduleVisualizer::xDate(double x, pt::ptime const& origin, int offse
     int const n = xOrdinal(x, origin, offset);
     if (n < -m_leadIn)
         return pt::ptime(pt::not_a_date_time);
-    return m_start + schedule::BaseSpan(n, baseUnit());
+    return schedule::steppedWithinDates(m_start, schedule::BaseSpan(n, baseUnit()));
 }
 
 double ScheduleVisualizer::periodWidth(pt::ptime const& date, schedule::BaseSpan const& span) const
 {
-    return dateX(date + span) - dateX(date);
+    return dateX(schedule::steppedWithinDates(date, span)) - dateX(date);
 }
 
 int ScheduleVisualizer::getLineWidth(int) const

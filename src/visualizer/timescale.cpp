@@ -119,31 +119,7 @@ std::string TierActor::baseString(schedule::BaseUnit unit, pt::ptime const& time
 
 pt::ptime TierActor::snapStart(schedule::BaseUnit unit, pt::ptime const& e)
 {
-    if (e.is_special())
-        return e;
-    gr::date const day = e.date();
-    pt::time_duration const time = e.time_of_day();
-    switch (unit) {
-    case schedule::Seconds:
-        return pt::ptime(day, pt::time_duration(time.hours(), time.minutes(), time.seconds()));
-    case schedule::Minutes:
-        return pt::ptime(day, pt::time_duration(time.hours(), time.minutes(), 0));
-    case schedule::Hours:
-        return pt::ptime(day, pt::time_duration(time.hours(), 0, 0));
-    case schedule::Days:
-        return pt::ptime(day);
-    case schedule::Weeks: {
-        // Monday is 1 in the library's week; Sunday, 0, goes back six days.
-        int const back = (day.day_of_week().as_number() + 6) % 7;
-        return pt::ptime(day - gr::days(back));
-    }
-    case schedule::Months:
-        return pt::ptime(gr::date(day.year(), day.month(), 1));
-    case schedule::Years:
-        return pt::ptime(gr::date(day.year(), 1, 1));
-    default:
-        return e;
-    }
+    return schedule::unitStart(unit, e);
 }
 
 pt::ptime TierActor::snapStart(schedule::BaseUnit unit) const
@@ -158,8 +134,13 @@ std::pair<int, int> TierActor::visibleOrdinals(schedule::BaseUnit unit, double x
     schedule::BaseUnit const base = m_visualizer.baseUnit();
     if (e.is_special() || !(scale > 0))
         return {0, 0};
+    // Counted from the chart's start and lead-in as the chart places its dates: a lead-in that reaches back
+    // before 1400 has its earliest visible date held at the first day, to the right of the chart's left edge.
     auto const at = [&](double x) {
-        return e + schedule::BaseSpan(static_cast<std::int32_t>(std::trunc(x / scale)), base);
+        return schedule::steppedWithinDates(
+            m_visualizer.start(),
+            schedule::BaseSpan(static_cast<std::int32_t>(std::trunc(x / scale)) - m_visualizer.leadIn(),
+                               base));
     };
     // Cells are numbered from the start of the first one, not from the earliest visible date: counted from a
     // December day, the next January is not yet a whole year away, and the year it starts went unpainted.
@@ -175,10 +156,14 @@ void TierActor::paintTier(orvek::SurfaceBase& surface, schedule::BaseUnit unit)
     if (start.is_special())
         return;
     auto const dateX = [this](pt::ptime const& time) { return m_visualizer.dateX(time); };
-    double const cell = std::fabs(std::trunc(dateX(start + schedule::BaseSpan(1, unit)) - dateX(start)));
+    // The cells step from the start and stop at the ends of the dates: a cell past them has no width.
+    auto const step = [](pt::ptime const& time, int count, schedule::BaseUnit u) {
+        return schedule::steppedWithinDates(time, schedule::BaseSpan(count, u));
+    };
+    double const cell = std::fabs(std::trunc(dateX(step(start, 1, unit)) - dateX(start)));
     double const h = height(), top = y(), left = x(), w = width();
     if (cell <= 0.2 * h) {
-        double const week = dateX(start + schedule::BaseSpan(7, schedule::Days)) - dateX(start);
+        double const week = dateX(step(start, 7, schedule::Days)) - dateX(start);
         if (unit != schedule::Days || !(week > 0.2 * h))
             return;
     }
@@ -202,11 +187,11 @@ void TierActor::paintTier(orvek::SurfaceBase& surface, schedule::BaseUnit unit)
     auto const [first, end] = visibleOrdinals(unit, left, left + w);
     for (int k = first; k < end; ++k) {
         cairo_save(cr);
-        pt::ptime const t0 = start + schedule::BaseSpan(k, unit);
-        pt::ptime t1 = start + schedule::BaseSpan(k + 1, unit);
+        pt::ptime const t0 = step(start, k, unit);
+        pt::ptime t1 = step(start, k + 1, unit);
         bool weekCell = false;
         if (unit == schedule::Days && !fit && t0.date().day_of_week() == gr::Monday) {
-            t1 = t0 + schedule::BaseSpan(7, schedule::Days);
+            t1 = step(t0, 7, schedule::Days);
             weekCell = true;
         }
         double const x0 = dateX(t0), x1 = dateX(t1);

@@ -55,6 +55,8 @@
 #include "view/dockmanager.h"
 #include "view/panes.h"
 #include "view/projectview.h"
+#include "view/projectviewvisualwindow.h"
+#include "visualizer/timescale.h"
 
 namespace pt = boost::posix_time;
 namespace gr = boost::gregorian;
@@ -777,6 +779,66 @@ TEST_F(DateFieldsJourney, TheStartTypedIsJudgedWhenEnteredNotWhileTyped)
     EXPECT_EQ(activity("D100")->getCurrentStart(), pt::ptime(target));
     EXPECT_EQ(wxString::Format("%d", activity("D100")->getOriginalDuration().count), entered);
     EXPECT_TRUE(m_messages.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The last day a date field takes, typed where a user sets dates. As the editor's Finish it is taken: the bar
+// runs to the end of the dates, and the chart scrolled to its end draws it. As a constraint date that the
+// work after it cannot fit, the schedule refuses it naming the date and why. As Begin Update's date it
+// becomes the proposed data date, drawn at the chart's end.
+// Run beside the other journeys at the ends of the dates, apart from the many date fields' own.
+class LastDayFieldsJourney : public DateFieldsJourney {};
+
+TEST_F(LastDayFieldsJourney, TheLastDayOfTheDatesIsTakenAndDrawnOrRefusedWithTheReason)
+{
+    auto const drawnToTheEnd = [this] {
+        for (wxEventType const where : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM}) {
+            wxScrollWinEvent scroll(where, 0, wxHORIZONTAL);
+            scroll.SetEventObject(m_view->m_visualWindow);
+            m_view->m_visualWindow->GetEventHandler()->ProcessEvent(scroll);
+            for (wxWindow* window : {static_cast<wxWindow*>(m_view->m_visualWindow),
+                                     static_cast<wxWindow*>(m_view->m_timescaleWindow)}) {
+                window->Refresh();
+                window->Update();
+            }
+            settleDates();
+        }
+    };
+    gr::date const last(9999, 12, 31);
+    pick("D100");
+    pt::ptime const start = activity("D100")->getCurrentStart();
+    retype(editor().m_finish, shown(editor().m_finish, last));
+    press(&editor(), EditActivity::ID_ENTER);
+    EXPECT_EQ(activity("D100")->getCurrentStart(), start);
+    EXPECT_EQ(activity("D100")->getCurrentLast().date(), last);
+    drawnToTheEnd();
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+
+    pick("D110");
+    ASSERT_NO_FATAL_FAILURE(chooseConstraint(_("Start no earlier")));
+    retype(editor().m_constraintDate, shown(editor().m_constraintDate, last));
+    press(&editor(), EditActivity::ID_ENTER);
+    command(ProjectView::ID_SCHEDULE_NOW);
+    settleDates();
+    ASSERT_EQ(invalidDateMessages(), 1u) << (m_messages.empty() ? wxString() : m_messages.front());
+    EXPECT_NE(m_messages.back().Find(shown(editor().m_constraintDate, last)), wxNOT_FOUND)
+        << m_messages.back();
+    EXPECT_NE(m_messages.back().Find("outside the years 1400 to 9999"), wxNOT_FOUND) << m_messages.back();
+    drawnToTheEnd();
+    m_messages.clear();
+
+    wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE),
+                  OnScreen<BeginUpdateDlg>([this, last](BeginUpdateDlg* dialog) {
+                      retype(dialog->picker(), shown(dialog->picker(), last));
+                      press(dialog, wxID_OK);
+                      return static_cast<int>(wxID_OK);
+                  }));
+    EXPECT_EQ(m_document->PM()->getActiveLayout()->SP()->proposedDataDate(), pt::ptime(last));
+    drawnToTheEnd();
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "libschedule/src/baseunit.h"
 
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 #include <boost/lexical_cast.hpp>
@@ -187,4 +189,107 @@ TEST(BaseSpanValue, EqualityNeedsTheSameUnit)
     BasePoint const point = BaseSpan(4, Weeks);
     EXPECT_EQ(point.ordinal, 4);
     EXPECT_EQ(point.unit, Weeks);
+}
+
+// Inside the years a date-time holds a step moves as the arithmetic does; a step that would leave them stops
+// at the first or the last instant and says so, whatever the unit and however far it reaches.
+TEST(StepWithinDates, MovesInsideTheYearsAndHoldsAtTheirEnds)
+{
+    pt::ptime const first = firstInstant();
+    pt::ptime const last = lastInstant();
+    EXPECT_EQ(first, at(1400, 1, 1));
+    EXPECT_EQ(last, lastMicrosecond(9999, 12, 31));
+    struct Case {
+        pt::ptime t;
+        BaseSpan span;
+        pt::ptime expected;
+        bool moved;
+    } const cases[] = {
+        {at(9999, 6, 1), {1, Months}, at(9999, 7, 1), true},
+        {at(9999, 12, 30), {1, Days}, at(9999, 12, 31), true},
+        {last, {0, Days}, last, true},
+        {first, {0, Months}, first, true},
+        // Exactly the first instant: a move, not a hold.
+        {at(1400, 1, 2), {-1, Days}, first, true},
+        // The end of 9999 is no date: held at its last microsecond.
+        {at(9999, 12, 31), {1, Days}, last, false},
+        {at(9999, 12, 31), {24, Hours}, last, false},
+        {at(9999, 12, 31, 23), {3600, Seconds}, last, false},
+        {at(9999, 12, 27), {1, Weeks}, last, false},
+        {at(9999, 12, 1), {1, Months}, last, false},
+        {at(9999, 1, 1), {1, Years}, last, false},
+        {at(2024, 1, 1), {std::numeric_limits<std::int32_t>::max(), Days}, last, false},
+        {at(2024, 1, 1), {std::numeric_limits<std::int32_t>::max(), Years}, last, false},
+        {at(1400, 1, 2), {-7, Days}, first, false},
+        {at(1400, 1, 1, 0, 0, 30), {-1, Minutes}, first, false},
+        {at(1400, 2, 1), {-2, Months}, first, false},
+        {at(1400, 6, 1), {-1, Years}, first, false},
+        {at(2024, 1, 1), {std::numeric_limits<std::int32_t>::min(), Days}, first, false},
+        {at(2024, 1, 1), {std::numeric_limits<std::int32_t>::min(), Months}, first, false},
+        // The end of 9999, where an activity may finish, steps back by days and is held by months.
+        {last + pt::microseconds(1), {-1, Days}, at(9999, 12, 31), true},
+        {last + pt::microseconds(1), {1, Hours}, last, false},
+        {pt::ptime(pt::pos_infin), {1, Months}, pt::ptime(pt::pos_infin), false},
+    };
+    for (auto const& c : cases) {
+        pt::ptime t = c.t;
+        EXPECT_EQ(stepWithinDates(t, c.span), c.moved) << c.t << " + " << c.span;
+        EXPECT_EQ(t, c.expected) << c.t << " + " << c.span;
+        EXPECT_EQ(steppedWithinDates(c.t, c.span), c.expected) << c.t << " + " << c.span;
+    }
+    pt::ptime nothing(pt::not_a_date_time);
+    EXPECT_FALSE(stepWithinDates(nothing, BaseSpan(1, Days)));
+    EXPECT_TRUE(nothing.is_not_a_date_time());
+}
+
+// A walk of whole months or years that meets the end of the dates counts what lies before it.
+TEST(UnitsBetween, MonthsAndYearsCountUpToTheEndsOfTheDates)
+{
+    struct Case {
+        pt::ptime a;
+        pt::ptime b;
+        BaseUnit unit;
+        int expected;
+    } const cases[] = {
+        {at(9999, 6, 1), at(9999, 12, 31), Months, 6},   {at(9999, 6, 1), lastInstant(), Months, 6},
+        {at(9999, 1, 1), lastInstant(), Years, 0},       {at(9998, 12, 31), at(9999, 12, 31), Years, 1},
+        {at(1400, 12, 31), at(1400, 1, 1), Months, -11}, {at(1400, 6, 1), firstInstant(), Years, 0},
+        {at(1401, 1, 1), firstInstant(), Years, -1},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(RealBasePeriod::unitsBetween(c.a, c.b, c.unit), c.expected) << c.a << " to " << c.b;
+}
+
+// The start of the unit that holds a time, and the first Monday for the days of 1400 before it.
+TEST(UnitStart, CutsATimeToItsUnitAndKeepsWeeksOnMondaysAtTheFirstDays)
+{
+    pt::ptime const sunday = at(2024, 3, 10, 13, 45, 30);
+    struct Case {
+        pt::ptime t;
+        BaseUnit unit;
+        pt::ptime expected;
+    } const cases[] = {
+        {sunday, Seconds, at(2024, 3, 10, 13, 45, 30)},
+        {sunday + pt::milliseconds(250), Seconds, at(2024, 3, 10, 13, 45, 30)},
+        {sunday, Minutes, at(2024, 3, 10, 13, 45)},
+        {sunday, Hours, at(2024, 3, 10, 13)},
+        {sunday, Days, at(2024, 3, 10)},
+        {sunday, Weeks, at(2024, 3, 4)},
+        {at(2024, 3, 4), Weeks, at(2024, 3, 4)},
+        {sunday, Months, at(2024, 3, 1)},
+        {sunday, Years, at(2024, 1, 1)},
+        {lastInstant(), Weeks, at(9999, 12, 27)},
+        {lastInstant(), Years, at(9999, 1, 1)},
+        {firstInstant(), Years, firstInstant()},
+        // 1 January 1400 is a Wednesday: its week began in 1399.
+        {at(1400, 1, 1), Weeks, at(1400, 1, 6)},
+        {at(1400, 1, 5, 12), Weeks, at(1400, 1, 6)},
+        {at(1400, 1, 6, 12), Weeks, at(1400, 1, 6)},
+        {pt::ptime(pt::pos_infin), Weeks, pt::ptime(pt::pos_infin)},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(unitStart(c.unit, c.t), c.expected) << c.t << " " << c.unit;
+    EXPECT_EQ(opposite(BaseSpan(7, Days)), BaseSpan(-7, Days));
+    EXPECT_EQ(opposite(BaseSpan(std::numeric_limits<std::int32_t>::min(), Hours)),
+              BaseSpan(std::numeric_limits<std::int32_t>::max(), Hours));
 }

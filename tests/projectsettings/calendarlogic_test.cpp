@@ -135,6 +135,18 @@ TEST(CalendarEntriesTest, DuplicateNamesAreListedInListOrderWithTheirCounts)
               "b is used by 3 calendars\na is used by 2 calendars");
 }
 
+// The month view of December 9999, where an exception on the last day of the dates turns it, marks that day:
+// no month begins after it.
+TEST(CalendarNonWorkTest, TheLastMonthOfTheDatesShowsItsDays)
+{
+    schedule::Calendar calendar("Plant");
+    toggle_non_work_day(calendar, gr::date(9999, 12, 31));
+    std::vector<bool> const december = month_non_work_days(calendar, 9999, 12);
+    ASSERT_EQ(december.size(), 31u);
+    EXPECT_TRUE(december[30]);
+    EXPECT_FALSE(december[29]);
+}
+
 TEST(CalendarNonWorkTest, ADayToggledOffGetsARuleOfItsOwnAndToggledOnLosesEveryRuleTouchingIt)
 {
     schedule::Calendar calendar("Plant");

@@ -1,7 +1,9 @@
 #include <map>
 #include <string>
 
+#include <boost/date_time/posix_time/posix_time.hpp>
 #include <gtest/gtest.h>
+#include <wx/dir.h>
 #include <wx/tokenzr.h>
 
 #include "model/activity.h"
@@ -158,3 +160,39 @@ TEST_F(ReportTemplateTest, CheckerResultAfterARun)
 }
 
 } // namespace
+
+// A project that ends with the last day of 9999, or starts with the first of 1400: every installed report
+// renders it, its dates and counts of days included.
+TEST_F(ReportTemplateTest, EveryInstalledReportRendersAProjectAtEitherEndOfTheDates)
+{
+    namespace pt = boost::posix_time;
+    wxArrayString files;
+    wxDir::GetAllFiles(installedReportsDir(), &files, "*.tpl", wxDIR_FILES);
+    ASSERT_GE(files.size(), 5u);
+    struct Ends {
+        pt::ptime start;
+        pt::ptime finish;
+    } const cases[] = {
+        {reportTime(9999, 12, 27, 8), reportTime(9999, 12, 31) + pt::hours(24)},
+        {reportTime(1400, 1, 1), reportTime(1400, 1, 5, 17)},
+    };
+    int n = 0;
+    for (Ends const& ends : cases) {
+        SCOPED_TRACE(pt::to_simple_string(ends.start));
+        m_storepoint->setProjectStart(pt::ptime(ends.start.date()));
+        m_storepoint->setDataDate(pt::ptime(ends.start.date()));
+        addActivity(wxString::Format("E%d", ++n), "At an end", 5, 1, [&](Activity& activity) {
+            activity.setCurrentStart(ends.start);
+            activity.setCurrentFinish(ends.finish);
+            activity.setActualStart(ends.start);
+        });
+        for (wxString const& path : files) {
+            ReportTemplate report(installedReportsDir(), path.AfterLast('/'), &m_project);
+            for (bool byCodes : {false, true}) {
+                report.m_organize_by_codes = byCodes;
+                EXPECT_NO_THROW(report.render()) << path;
+            }
+        }
+        EXPECT_NE(dictionaryOf(render(everyKey()))["project_finish"], "");
+    }
+}
