@@ -573,7 +573,8 @@ boost::optional<pt::ptime> CsvImportEngine::progressDataDate()
     // The file gives no data date, but its progress bounds it: the data date comes after every day of work
     // the file reports, the first day of an activity under way and the last of one done.
     ActivityManager const& manager = *m_manager->getActiveLayout()->SP()->activityManager();
-    boost::optional<gr::date> worked;
+    // Made with a value in place so that the compiler sees it set (boost::optional's known false warning).
+    boost::optional<gr::date> worked = boost::make_optional(false, gr::date());
     for (auto it = manager.activitiesBegin(); it != manager.activitiesEnd(); ++it) {
         Activity const* const activity = *it;
         if (!activity->hasActualStart() || activity->getCurrentStart().is_special())
@@ -619,8 +620,8 @@ void CsvImportEngine::noteScheduleMoves()
         Activity const* const activity = days.activity;
         if (m_unheld.count(activity) != 0)
             continue;
-        boost::optional<gr::date> first;
-        boost::optional<gr::date> last;
+        boost::optional<gr::date> first = boost::make_optional(false, gr::date());
+        boost::optional<gr::date> last = boost::make_optional(false, gr::date());
         if (days.first && !activity->getCurrentStart().is_special())
             first = activity->getCurrentStart().date();
         if (days.last && !activity->getCurrentFinish().is_special())
