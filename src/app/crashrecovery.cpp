@@ -475,6 +475,15 @@ wxString keepAsCrashCopy(wxString const& copy, wxString const& autoSaveFolder)
     return wxString::FromUTF8(kept);
 }
 
+namespace {
+// No save takes such a copy along: only the newest few projects' copies are kept.
+bool copyOfProjectNeverSaved(EmergencyCopy const& copy)
+{
+    std::optional<wxString> const name = copynames::projectOfCopy(wxFileName(copy.copy).GetFullName());
+    return name && copynames::ofNewDocument(*name);
+}
+} // namespace
+
 wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies)
 {
     std::optional<ProgramEnd> const end = oneEnd(copies);
@@ -485,11 +494,14 @@ wxString emergencyCopiesQuestion(std::vector<EmergencyCopy> const& copies)
     return wxString::Format(_("%s while projects had unsaved changes. Copies of them were saved:"),
                             endsTold(end)) +
            "\n\n" + list + "\n" +
-           wxString::Format(_("Open the copies now? They stay in the auto-save folder (Help > Show "
-                              "Auto-Saves...) until their work is saved; of projects never saved, only the "
-                              "copies of the newest %d stay. Use File > Save As to keep a copy in place of its "
-                              "project."),
-                            static_cast<int>(kKeptNewProjects));
+           (std::any_of(copies.begin(), copies.end(), copyOfProjectNeverSaved)
+                ? wxString::Format(_("Open the copies now? They stay in the auto-save folder (Help > Show "
+                                     "Auto-Saves...) until their work is saved; of projects never saved, only "
+                                     "the copies of the newest %d stay. Use File > Save As to keep a copy in "
+                                     "place of its project."),
+                                   static_cast<int>(kKeptNewProjects))
+                : _("Open the copies now? They stay in the auto-save folder (Help > Show Auto-Saves...) until "
+                    "their work is saved; use File > Save As to keep a copy in place of its project."));
 }
 
 wxString lostCopiesMessage(std::vector<LostProject> const& lost, wxString const& autoSaveFolder)

@@ -29,6 +29,7 @@
 #include "libschedule/src/clock.h"
 #include "model/activitymanager.h"
 #include "model/calendaractivity.h"
+#include "model/notifier.h"
 #include "model/storepoint.h"
 
 namespace pt = boost::posix_time;
@@ -603,8 +604,24 @@ void CsvImportEngine::noteScheduleMoves()
     imported.reserve(m_fileDays.size());
     for (FileDays const& days : m_fileDays)
         imported.emplace_back(days.activity->getCurrentStart(), days.activity->getCurrentFinish());
-    if (!manager.scheduleActivities(sp.dataDate(), m_manager->getActiveLayout()->schedulingOptions()))
+    bool scheduled = false;
+    {
+        // The window schedules the project again once it opens and tells what that run meets (a loop, dates
+        // past the years the dates hold): this run only finds what moves.
+        ModelNotifierSilenced const quiet;
+        scheduled = manager.scheduleActivities(sp.dataDate(), m_manager->getActiveLayout()->schedulingOptions());
+    }
+    auto const putBack = [&] {
+        for (std::size_t i = 0; i < m_fileDays.size(); ++i) {
+            m_fileDays[i].activity->setCurrentStart(imported[i].first);
+            m_fileDays[i].activity->setCurrentFinish(imported[i].second);
+        }
+    };
+    if (!scheduled) {
+        // A run that stopped may have written some of its dates: the project keeps the file's.
+        putBack();
         return;
+    }
     std::string const what =
         "Activities the schedule moves off the days the file gives them (the file names no "
         "calendar: each works on '" +
@@ -631,10 +648,7 @@ void CsvImportEngine::noteScheduleMoves()
         m_notices.addWhole(what, qvlexch::noticeName(activity->getId().utf8_string()) + " (" +
                                      shown(days.first, days.last) + " as " + shown(first, last) + ")");
     }
-    for (std::size_t i = 0; i < m_fileDays.size(); ++i) {
-        m_fileDays[i].activity->setCurrentStart(imported[i].first);
-        m_fileDays[i].activity->setCurrentFinish(imported[i].second);
-    }
+    putBack();
 }
 
 void CsvImportEngine::noteUnheldStarts()

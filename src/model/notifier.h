@@ -17,3 +17,16 @@ public:
 ModelNotifier& modelNotifier();
 // Installs a notifier (null restores the logging one) and answers the one it replaces.
 std::shared_ptr<ModelNotifier> setModelNotifier(std::shared_ptr<ModelNotifier> notifier);
+
+// While it lives, what the model would tell goes to the log alone: for a run whose outcome a later run tells
+// the user (an import's trial schedule before the window's own).
+class ModelNotifierSilenced {
+public:
+    ModelNotifierSilenced() : m_replaced(setModelNotifier(nullptr)) {}
+    ~ModelNotifierSilenced() { setModelNotifier(m_replaced); }
+    ModelNotifierSilenced(ModelNotifierSilenced const&) = delete;
+    ModelNotifierSilenced& operator=(ModelNotifierSilenced const&) = delete;
+
+private:
+    std::shared_ptr<ModelNotifier> m_replaced;
+};

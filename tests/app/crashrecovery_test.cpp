@@ -619,6 +619,14 @@ TEST(CrashRecovery, TwoCopiesOfOneProjectAreToldApart)
     EXPECT_TRUE(question.Contains("Garage, 3 activities\n    saved as ")) << question;
     EXPECT_TRUE(question.Contains("Garage, 1 activity\n    saved as ")) << question;
     EXPECT_TRUE(question.Contains("/home/u/Road.qvx\n    saved as ")) << question;
+    // Of projects never saved only the newest few keep their copies, and the question says so; where every
+    // copy is of a saved project it promises them all until their work is saved.
+    wxString const ofNew = emergencyCopiesQuestion(
+        {copies[2], copyOf("unnamed1", "/home/u/autosaves/unnamed1-n5e6f7a8b.crash1.qvx")});
+    EXPECT_TRUE(ofNew.Contains("of projects never saved, only the copies of the newest 3 stay")) << ofNew;
+    wxString const ofSaved = emergencyCopiesQuestion({copies[2]});
+    EXPECT_FALSE(ofSaved.Contains("never saved")) << ofSaved;
+    EXPECT_TRUE(ofSaved.Contains("until their work is saved; use File > Save As")) << ofSaved;
 }
 
 // What each copy of the crash folder's records stands for, by file name: a crash's copies, a polite end's,

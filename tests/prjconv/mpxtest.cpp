@@ -104,7 +104,8 @@ TEST_F(ValueKinds, Durations)
     expectError([&] { reader.parseDurationEx("1e400", 2); }, "<duration>");
 
     EXPECT_EQ("0.1875", writer.convertDurationEx(secs(90 * 60), 2));
-    EXPECT_EQ("1.5e+06", writer.convertDurationEx(secs(1500000 * 60), 0));
+    // Written in full, so that it reads back to the second.
+    EXPECT_EQ("1500000", writer.convertDurationEx(secs(1500000 * 60), 0));
     EXPECT_EQ(90000000, reader.parseDurationEx("1.5e+06", 0).seconds);
     EXPECT_EQ("16", writer.convertDurationEx(secs(2 * day8), 1));
     mpp::duration_t flagged = secs(2 * day8);
