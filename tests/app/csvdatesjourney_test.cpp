@@ -76,19 +76,9 @@ class CsvDatesJourney : public FolderJourney {
 protected:
     CsvDatesJourney() : FolderJourney("csv-dates") {}
 
-    // Tools > Import > CSV of the main window with the columns the dialog assigns itself, scheduled at once;
-    // the project it makes other than the one given. The notice is kept.
     ProjectDocument* import(std::string const& file, wxDocument const* other)
     {
-        wxCommandEvent event(wxEVT_MENU, MainQuorvalFrame::ID_IMPORT_CSV);
-        wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
-                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
-                      PressOk<CsvImportDlg>(
-                          [](CsvImportDlg& dialog) { setCheck(dialog, CsvImportDlg::ID_SCHEDULE, true); }),
-                      KeepNotice(m_notices).Optional());
-        ProjectDocument* const document = newestOtherThan(other);
-        return document == other || document == nullptr || document->GetFirstView() == nullptr ? nullptr
-                                                                                               : document;
+        return journey::importCsvScheduled(file, other, m_notices);
     }
     // Tools > Export > CSV of the project with the export's defaults; the file's text.
     std::string exportCsv(ProjectDocument* document, std::string const& name)

@@ -238,15 +238,9 @@ protected:
     ProjectDocument* importScheduled(std::string const& file)
     {
         std::vector<wxString> notices;
-        wxCommandEvent event(wxEVT_MENU, MainQuorvalFrame::ID_IMPORT_CSV);
-        event.SetEventObject(wxGetApp().m_mainFrame);
-        wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
-                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
-                      PressOk<CsvImportDlg>(
-                          [](CsvImportDlg& dialog) { setCheck(dialog, CsvImportDlg::ID_SCHEDULE, true); }),
-                      KeepNotice(notices).Optional());
+        ProjectDocument* const document = journey::importCsvScheduled(file, nullptr, notices);
         realinput::settle();
-        return journey::newestOtherThan(nullptr);
+        return document;
     }
 };
 

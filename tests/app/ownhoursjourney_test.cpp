@@ -65,26 +65,6 @@ std::map<std::string, Worked> workedOf(ActivityManager const& manager)
     return worked;
 }
 
-// A week of Microsoft Project XML, Sunday first: each day's working times as from and to pairs, none for a
-// day off.
-std::string xmlWeek(std::vector<std::vector<char const*>> const& days)
-{
-    std::string week = "<WeekDays>";
-    for (std::size_t day = 0; day < days.size(); ++day) {
-        week += "<WeekDay><DayType>" + std::to_string(day + 1) + "</DayType><DayWorking>" +
-                (days[day].empty() ? "0" : "1") + "</DayWorking>";
-        if (!days[day].empty()) {
-            week += "<WorkingTimes>";
-            for (std::size_t t = 0; t + 1 < days[day].size(); t += 2)
-                week += std::string("<WorkingTime><FromTime>") + days[day][t] + "</FromTime><ToTime>" +
-                        days[day][t + 1] + "</ToTime></WorkingTime>";
-            week += "</WorkingTimes>";
-        }
-        week += "</WeekDay>";
-    }
-    return week + "</WeekDays>";
-}
-
 // A file of 480-minute days from Monday 8 March 2027 whose tasks work on their own calendars, one after the
 // other, as Microsoft Project schedules them: 40 hours of "Four Tens" (Monday to Thursday, 07:00 to 12:00 and
 // 12:30 to 17:30) to Thursday evening, 48 hours of "Round the Clock" (every hour of every day) to Saturday
@@ -118,13 +98,13 @@ std::string ownCalendarsXml()
            "2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars>"
            "<Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1"
            "</BaseCalendarUID>" +
-           xmlWeek({{}, office, office, office, office, office, {}}) +
+           journey::xmlWeek({{}, office, office, office, office, office, {}}) +
            "</Calendar><Calendar><UID>2</UID><Name>Four Tens</Name><IsBaseCalendar>1</IsBaseCalendar>"
            "<BaseCalendarUID>-1</BaseCalendarUID>" +
-           xmlWeek({{}, ten, ten, ten, ten, {}, {}}) +
+           journey::xmlWeek({{}, ten, ten, ten, ten, {}, {}}) +
            "</Calendar><Calendar><UID>3</UID><Name>Round the Clock</Name><IsBaseCalendar>1</IsBaseCalendar>"
            "<BaseCalendarUID>-1</BaseCalendarUID>" +
-           xmlWeek({clock, clock, clock, clock, clock, clock, clock}) + "</Calendar></Calendars><Tasks>" +
+           journey::xmlWeek({clock, clock, clock, clock, clock, clock, clock}) + "</Calendar></Calendars><Tasks>" +
            task(1, "Frame", "2027-03-08T07:00:00", "2027-03-11T17:30:00", 40, 2) +
            task(2, "Cure", "2027-03-11T17:30:00", "2027-03-13T17:30:00", 48, 3) +
            task(3, "Check", "2027-03-15T07:00:00", "2027-03-16T09:00:00", 12, 2) + "</Tasks></Project>";
@@ -150,7 +130,7 @@ std::string shortLengthsXml()
            "</StartDate><CalendarUID>1</CalendarUID><MinutesPerDay>480</MinutesPerDay><MinutesPerWeek>2400"
            "</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars><Calendar><UID>1</UID><Name>Standard"
            "</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1</BaseCalendarUID>" +
-           xmlWeek({{}, office, office, office, office, office, {}}) + "</Calendar></Calendars><Tasks>" +
+           journey::xmlWeek({{}, office, office, office, office, office, {}}) + "</Calendar></Calendars><Tasks>" +
            task(1, "Mark", "2027-03-08T08:00:00", "2027-03-08T08:01:00", "PT0H1M0S", 3) +
            task(2, "Check", "2027-03-08T08:00:00", "2027-03-08T09:00:00", "PT1H0M0S", 5) +
            task(3, "Soak", "2027-03-08T17:00:00", "2027-03-10T05:00:00", "PT36H0M0S", 6) +
@@ -235,19 +215,9 @@ class OwnHoursJourney : public FolderJourney {
 protected:
     OwnHoursJourney() : FolderJourney("own-hours") {}
 
-    // Tools > Import > CSV of the main window with the columns the dialog assigns itself, scheduled at once;
-    // the project it makes other than the one given. The notice is kept.
     ProjectDocument* importCsv(std::string const& file, wxDocument const* other)
     {
-        wxCommandEvent event(wxEVT_MENU, MainQuorvalFrame::ID_IMPORT_CSV);
-        wxTEST_DIALOG(wxGetApp().m_mainFrame->GetEventHandler()->ProcessEvent(event),
-                      ChooseFile(wxString::FromUTF8(file), ChosenPath::Expected),
-                      PressOk<CsvImportDlg>(
-                          [](CsvImportDlg& dialog) { setCheck(dialog, CsvImportDlg::ID_SCHEDULE, true); }),
-                      KeepNotice(m_notices).Optional());
-        ProjectDocument* const document = newestOtherThan(other);
-        return document == other || document == nullptr || document->GetFirstView() == nullptr ? nullptr
-                                                                                               : document;
+        return journey::importCsvScheduled(file, other, m_notices);
     }
     std::string notices() const
     {

@@ -564,26 +564,6 @@ std::map<std::string, std::string> workedAs(ActivityManager const& manager, gr::
     return worked;
 }
 
-// A Microsoft Project XML calendar week: for each day from Sunday its working times ("08:00:00", "12:00:00",
-// ...), none for a day off.
-std::string xmlWeek(std::vector<std::vector<char const*>> const& days, std::string const& holidays = "")
-{
-    std::string week = "<WeekDays>";
-    for (std::size_t day = 0; day < days.size(); ++day) {
-        week += "<WeekDay><DayType>" + std::to_string(day + 1) + "</DayType><DayWorking>" +
-                (days[day].empty() ? "0" : "1") + "</DayWorking>";
-        if (!days[day].empty()) {
-            week += "<WorkingTimes>";
-            for (std::size_t t = 0; t + 1 < days[day].size(); t += 2)
-                week += std::string("<WorkingTime><FromTime>") + days[day][t] + "</FromTime><ToTime>" +
-                        days[day][t + 1] + "</ToTime></WorkingTime>";
-            week += "</WorkingTimes>";
-        }
-        week += "</WeekDay>";
-    }
-    return week + holidays + "</WeekDays>";
-}
-
 // Four tasks one after the other from Monday 6 April 2026: five days of "Standard" (08:00 to 17:00 on
 // weekdays, Wednesday 8 April a holiday), 36 elapsed hours, two days of "Late Shift" (14:00 to 18:30 and
 // 19:00 to 22:30 on weekdays, 06:00 to 10:00 on Saturdays) and a day of "Standard".
@@ -617,10 +597,10 @@ std::string shiftsXml()
            "2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars>"
            "<Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1"
            "</BaseCalendarUID>" +
-           xmlWeek({{}, office, office, office, office, office, {}}, holiday) +
+           journey::xmlWeek({{}, office, office, office, office, office, {}}, holiday) +
            "</Calendar><Calendar><UID>2</UID><Name>Late Shift</Name><IsBaseCalendar>1</IsBaseCalendar>"
            "<BaseCalendarUID>-1</BaseCalendarUID>" +
-           xmlWeek({{}, late, late, late, late, late, {"06:00:00", "10:00:00"}}) +
+           journey::xmlWeek({{}, late, late, late, late, late, {"06:00:00", "10:00:00"}}) +
            "</Calendar></Calendars><Tasks>" +
            task(1, "Design", "2026-04-06T08:00:00", "2026-04-13T17:00:00", 40, 7, 0, 0) +
            task(2, "Soak", "2026-04-13T17:00:00", "2026-04-15T05:00:00", 36, 6, 0, 1) +
@@ -967,7 +947,7 @@ TEST_F(XerRoundTripJourney, ElapsedDaysComeBackThroughXerWithoutANotice)
         "480</MinutesPerDay><MinutesPerWeek>2400</MinutesPerWeek><DaysPerMonth>20</DaysPerMonth><Calendars>"
         "<Calendar><UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar><BaseCalendarUID>-1"
         "</BaseCalendarUID>" +
-        xmlWeek({{}, office, office, office, office, office, {}}) +
+        journey::xmlWeek({{}, office, office, office, office, office, {}}) +
         "</Calendar></Calendars><Tasks><Task><UID>1</UID><ID>1</ID><Name>Pour</Name><Start>"
         "2026-04-06T08:00:00"
         "</Start><Finish>2026-04-10T17:00:00</Finish><Duration>PT40H0M0S</Duration><DurationFormat>7"
