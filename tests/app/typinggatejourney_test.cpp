@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/modalhook.h>
 
 #include "typingstatejourney.h"
 
@@ -15,11 +16,36 @@ using namespace typingstate;
 
 namespace {
 
+// Each dialog the program opens, by its title, closed at once as Cancel closes it.
+class CancelDialogs : public wxModalDialogHook {
+public:
+    CancelDialogs() { Register(); }
+    ~CancelDialogs() override { Unregister(); }
+    int Enter(wxDialog* dialog) override
+    {
+        opened.push_back(dialog->GetTitle());
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+    std::vector<wxString> opened;
+};
+
 class TypingGateJourney : public TypingStateJourney {
 protected:
+    // The commands of the project's history that are done (not those undone, which a new one replaces).
     std::size_t steps(ProjectDocument* document) const
     {
-        return document->GetCommandProcessor()->GetCommands().GetCount();
+        wxCommandProcessor* const history = document->GetCommandProcessor();
+        wxCommand const* const current = history->GetCurrentCommand();
+        std::size_t done = 0;
+        for (wxList::compatibility_iterator node = history->GetCommands().GetFirst();
+             node && current != nullptr; node = node->GetNext()) {
+            ++done;
+            if (node->GetData() == current)
+                break;
+        }
+        return done;
     }
     std::size_t activityCount(ProjectDocument* document) const
     {
@@ -227,13 +253,13 @@ TEST_F(TypingGateJourney, ASaveRefusedForALagLeavesTheProjectUnsaved)
     for (int const time : {1, 2, 3}) {
         SCOPED_TRACE(time == 3 ? "File > Save As" : time == 2 ? "Ctrl+S again" : "Ctrl+S");
         m_said.clear();
-        if (time == 3) {
-            realinput::escapeTheNextDialog([](std::string const& wrong) { ADD_FAILURE() << wrong; });
+        CancelDialogs dialogs;
+        if (time == 3)
             journey::command(m_tView, wxID_SAVEAS);
-        } else {
+        else
             realinput::press('s', wxMOD_CONTROL);
-        }
         realinput::settle();
+        EXPECT_TRUE(dialogs.opened.empty()) << "a dialog opened: " << dialogs.opened.front().utf8_string();
         ASSERT_EQ(m_said.size(), 1u) << (m_said.empty() ? "nothing was said" : m_said.back().words.utf8_string());
         EXPECT_TRUE(titleMarksChanges()) << "the title lost its mark: " << title().utf8_string();
         EXPECT_TRUE(saveEnabled(m_tView)) << "Save is disabled with the refused lag waiting";

@@ -61,9 +61,13 @@ TEST_F(TypingStateJourney, AnAmountLeftWhileTheKeyboardWasAwayIsEnteredOnceWithT
             ASSERT_NO_FATAL_FAILURE(bringToFront(m_tView));
             break;
         case Away::Dialog: {
-            // File > Project Info..., closed with Escape once it stands on the screen.
+            // A dialog of the program's that no command of the project opened (a notice, say), closed with
+            // Escape once it stands on the screen: a command of the project's window would enter the typing
+            // before it ran.
             realinput::escapeTheNextDialog([](std::string const& wrong) { ADD_FAILURE() << wrong; });
-            journey::command(m_tView, 1031);
+            wxDialog notice(wxGetApp().m_mainFrame, wxID_ANY, "A notice");
+            notice.SetSizer(notice.CreateStdDialogButtonSizer(wxCANCEL));
+            notice.ShowModal();
             realinput::focusTopLevel(m_tView->m_frame);
             realinput::settle();
             break;
