@@ -89,14 +89,14 @@ DirectVisualTextPane::~DirectVisualTextPane()
 
 DirectVisualTextCtrl* DirectVisualTextPane::box() const
 {
-    return m_open.holds() ? m_open->box : nullptr;
+    return m_open.holds() ? m_open->m_directVisualTextBox : nullptr;
 }
 
 InPlaceEdit DirectVisualTextPane::editOf(Activity const* activity) const
 {
-    if (!m_open.holds() || activity == nullptr || activity->getUuid() != m_open->activity)
+    if (!m_open.holds() || activity == nullptr || activity->getUuid() != m_open->m_directVisualTextActivity)
         return InPlaceEdit::None;
-    return m_open->description ? InPlaceEdit::Description : InPlaceEdit::Duration;
+    return m_open->m_directVisualTextIsDescription ? InPlaceEdit::Description : InPlaceEdit::Duration;
 }
 
 void DirectVisualTextPane::open(wxPoint position, wxSize size, Activity const* activity, bool description,
@@ -116,11 +116,11 @@ void DirectVisualTextPane::open(wxPoint position, wxSize size, Activity const* a
         box->SetInsertionPointEnd();
     } else {
         // The activity's own count, read back in its own unit.
-        m_validated = keepText
+        m_directVisualTextValue = keepText
                           ? wxString::Format("%d", static_cast<int>(activity->getOriginalDuration().count))
                           : wxString();
-        box = new DirectVisualTextCtrl(&m_view, chart, DirectVisualTextCtrl::ID, m_validated, position, size,
-                                       wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NUMERIC, &m_validated),
+        box = new DirectVisualTextCtrl(&m_view, chart, DirectVisualTextCtrl::ID, m_directVisualTextValue, position, size,
+                                       wxTE_PROCESS_ENTER, wxTextValidator(wxFILTER_NUMERIC, &m_directVisualTextValue),
                                        wxTextCtrlNameStr);
         box->SelectAll();
     }
@@ -139,18 +139,18 @@ void DirectVisualTextPane::open(wxPoint position, wxSize size, Activity const* a
     box->SetFocus();
 
     OpenBox opened;
-    opened.box = box;
-    opened.activity = activity->getUuid();
-    opened.description = description;
+    opened.m_directVisualTextBox = box;
+    opened.m_directVisualTextActivity = activity->getUuid();
+    opened.m_directVisualTextIsDescription = description;
     opened.opened = box->GetValue();
     m_open.hold(opened);
     m_closedBoxes.erase(std::remove_if(m_closedBoxes.begin(), m_closedBoxes.end(),
                                        [](wxWeakRef<DirectVisualTextCtrl> const& closed) { return !closed; }),
                         m_closedBoxes.end());
-    box->Bind(wxEVT_TEXT_ENTER, &DirectVisualTextPane::onEnter, this, DirectVisualTextCtrl::ID);
-    box->Bind(wxEVT_KILL_FOCUS, &DirectVisualTextPane::onKillFocus, this, DirectVisualTextCtrl::ID);
-    box->Bind(wxEVT_TEXT, &DirectVisualTextPane::onText, this, DirectVisualTextCtrl::ID);
-    box->Bind(wxEVT_CHAR, &DirectVisualTextPane::onChar, this, DirectVisualTextCtrl::ID);
+    box->Bind(wxEVT_TEXT_ENTER, &DirectVisualTextPane::onDirectVisualTextBoxCommandEnter, this, DirectVisualTextCtrl::ID);
+    box->Bind(wxEVT_KILL_FOCUS, &DirectVisualTextPane::onDirectVisualTextBoxKillFocus, this, DirectVisualTextCtrl::ID);
+    box->Bind(wxEVT_TEXT, &DirectVisualTextPane::onDirectVisualTextBoxTextEvent, this, DirectVisualTextCtrl::ID);
+    box->Bind(wxEVT_CHAR, &DirectVisualTextPane::onDirectVisualTextBoxCharEvent, this, DirectVisualTextCtrl::ID);
     m_view.updateAllViews(UH_REFRESH_VISUAL, "direct visual text box");
 }
 
@@ -163,12 +163,12 @@ bool DirectVisualTextPane::enter(bool sayAgain)
         return false;
     if (sayAgain)
         m_open->refusalSaid = false;
-    DirectVisualTextCtrl* const box = m_open->box;
+    DirectVisualTextCtrl* const box = m_open->m_directVisualTextBox;
     Storepoint* const storepoint = m_view.activeStorepoint();
     ProjectDocument* const document = m_view.projectDocument();
     // The activity is found again: an undo or another window may have deleted it since the box opened.
     boost::optional<Activity const*> const activity =
-        storepoint != nullptr ? storepoint->activityManager()->getActivity(m_open->activity) : boost::none;
+        storepoint != nullptr ? storepoint->activityManager()->getActivity(m_open->m_directVisualTextActivity) : boost::none;
     if (!activity || *activity == nullptr || document == nullptr) {
         LOG(WARNING) << "The activity typed into is gone; nothing entered";
         close(true);
@@ -182,7 +182,7 @@ bool DirectVisualTextPane::enter(bool sayAgain)
     Activity edited(**activity);
     wxString typed;
     wxString kept;
-    if (m_open->description) {
+    if (m_open->m_directVisualTextIsDescription) {
         typed = box->GetValue();
         kept = typed;
         if (!removeUnstorableCharacters(kept))
@@ -221,7 +221,7 @@ bool DirectVisualTextPane::enter(bool sayAgain)
 // the keyboard, all of it selected, to be mended or given up with Escape.
 bool DirectVisualTextPane::refuse(wxString const& problem)
 {
-    DirectVisualTextCtrl* const box = m_open->box;
+    DirectVisualTextCtrl* const box = m_open->m_directVisualTextBox;
     wxString const typed = box->GetValue();
     LOG(WARNING) << "Refused the duration '" << typed.utf8_string() << "': "
                  << (problem.empty() ? std::string("it is no count, negative or too large")
@@ -275,15 +275,15 @@ void DirectVisualTextPane::unbindClosedBoxes()
     for (wxWeakRef<DirectVisualTextCtrl> const& box : m_closedBoxes) {
         if (!box)
             continue;
-        box->Unbind(wxEVT_TEXT_ENTER, &DirectVisualTextPane::onEnter, this, DirectVisualTextCtrl::ID);
-        box->Unbind(wxEVT_KILL_FOCUS, &DirectVisualTextPane::onKillFocus, this, DirectVisualTextCtrl::ID);
-        box->Unbind(wxEVT_TEXT, &DirectVisualTextPane::onText, this, DirectVisualTextCtrl::ID);
-        box->Unbind(wxEVT_CHAR, &DirectVisualTextPane::onChar, this, DirectVisualTextCtrl::ID);
+        box->Unbind(wxEVT_TEXT_ENTER, &DirectVisualTextPane::onDirectVisualTextBoxCommandEnter, this, DirectVisualTextCtrl::ID);
+        box->Unbind(wxEVT_KILL_FOCUS, &DirectVisualTextPane::onDirectVisualTextBoxKillFocus, this, DirectVisualTextCtrl::ID);
+        box->Unbind(wxEVT_TEXT, &DirectVisualTextPane::onDirectVisualTextBoxTextEvent, this, DirectVisualTextCtrl::ID);
+        box->Unbind(wxEVT_CHAR, &DirectVisualTextPane::onDirectVisualTextBoxCharEvent, this, DirectVisualTextCtrl::ID);
     }
     m_closedBoxes.clear();
 }
 
-void DirectVisualTextPane::onEnter(wxCommandEvent& event)
+void DirectVisualTextPane::onDirectVisualTextBoxCommandEnter(wxCommandEvent& event)
 {
     if (event.GetEventObject() != box()) {
         event.Skip();
@@ -292,7 +292,7 @@ void DirectVisualTextPane::onEnter(wxCommandEvent& event)
     enter(true);
 }
 
-void DirectVisualTextPane::onKillFocus(wxFocusEvent& event)
+void DirectVisualTextPane::onDirectVisualTextBoxKillFocus(wxFocusEvent& event)
 {
     event.Skip();
     // Only the box that lost the focus counts; a box on its way out reports nothing that counts.
@@ -314,7 +314,7 @@ void DirectVisualTextPane::lookWhereTheKeyboardWent()
     });
 }
 
-void DirectVisualTextPane::onText(wxCommandEvent& event)
+void DirectVisualTextPane::onDirectVisualTextBoxTextEvent(wxCommandEvent& event)
 {
     event.Skip();
     // New typing is refused anew, if it is.
@@ -322,7 +322,7 @@ void DirectVisualTextPane::onText(wxCommandEvent& event)
         m_open->refusalSaid = false;
 }
 
-void DirectVisualTextPane::onChar(wxKeyEvent& event)
+void DirectVisualTextPane::onDirectVisualTextBoxCharEvent(wxKeyEvent& event)
 {
     if (event.GetKeyCode() == WXK_ESCAPE && event.GetEventObject() == box()) {
         close(true);
@@ -341,7 +341,7 @@ TypingEntry DirectVisualTextPane::enterTyping()
 
 bool DirectVisualTextPane::holdsTyping() const
 {
-    return m_open.holds() && m_open->box->GetValue() != m_open->opened;
+    return m_open.holds() && m_open->m_directVisualTextBox->GetValue() != m_open->opened;
 }
 
 void DirectVisualTextPane::keyboardMovedInProject()
@@ -361,10 +361,10 @@ void DirectVisualTextPane::nameTyping(std::vector<TypingLeftOut>& leftOut) const
         return;
     Storepoint* const storepoint = m_view.activeStorepoint();
     boost::optional<Activity const*> const typedFor =
-        storepoint != nullptr ? storepoint->activityManager()->getActivity(m_open->activity) : boost::none;
+        storepoint != nullptr ? storepoint->activityManager()->getActivity(m_open->m_directVisualTextActivity) : boost::none;
     leftOut.push_back({typedFor && *typedFor != nullptr ? (*typedFor)->getId() : wxString(),
-                       m_open->description ? _("Description") : _("Original Duration"),
-                       m_open->box->GetValue()});
+                       m_open->m_directVisualTextIsDescription ? _("Description") : _("Original Duration"),
+                       m_open->m_directVisualTextBox->GetValue()});
 }
 
 TypingEntry DirectVisualTextPane::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)

@@ -49,19 +49,19 @@ public:
 private:
     // The box that is open: what it edits and the text it opened with.
     struct OpenBox {
-        DirectVisualTextCtrl* box = nullptr;
+        DirectVisualTextCtrl* m_directVisualTextBox = nullptr;
         // Kept by its uuid: an Undo may delete the activity while the box is up.
-        boost::uuids::uuid activity{};
-        bool description = true;
+        boost::uuids::uuid m_directVisualTextActivity{};
+        bool m_directVisualTextIsDescription = true;
         wxString opened;
         // The refusal of what is typed now has been said.
         bool refusalSaid = false;
     };
 
-    void onEnter(wxCommandEvent& event);
-    void onKillFocus(wxFocusEvent& event);
-    void onText(wxCommandEvent& event);
-    void onChar(wxKeyEvent& event);
+    void onDirectVisualTextBoxCommandEnter(wxCommandEvent& event);
+    void onDirectVisualTextBoxKillFocus(wxFocusEvent& event);
+    void onDirectVisualTextBoxTextEvent(wxCommandEvent& event);
+    void onDirectVisualTextBoxCharEvent(wxKeyEvent& event);
     // The keyboard went elsewhere: once the move is over, the box's typing is entered when the keyboard went
     // to another pane of the project.
     void lookWhereTheKeyboardWent();
@@ -72,7 +72,7 @@ private:
     ProjectView& m_view;
     HeldTyping<OpenBox> m_open;
     // Bound to the duration box's validator.
-    wxString m_validated;
+    wxString m_directVisualTextValue;
     // While the keyboard's leaving for another pane enters the box: a refusal said for its text is not said
     // again, and the keyboard comes back to it.
     bool m_leaving = false;
