@@ -450,6 +450,9 @@ Expected Model::apply(Step const& step, Answering const& answering)
             Values after = entered[front];
             ++after.activities;
             commandDone(front, after);
+            // The insertion marks the project changed beside its command too (its layout places the new
+            // activity): an Undo back to the last save leaves the project unsaved.
+            changedAside[front] = true;
         }
         break;
     case Act::Save:
