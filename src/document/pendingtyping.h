@@ -48,6 +48,9 @@ public:
     // for another pane of the project does so now also when the keyboard was not in it (it went to another
     // project and came back to the project's window).
     virtual void keyboardMovedInProject() {}
+    // The project's window came to the front again with the keyboard on the window itself: the pane that
+    // holds typing takes the keyboard back to where it was typed, as the user left it there.
+    virtual void keyboardBack() {}
     // At an end of the program that cannot ask: enters what can be entered, field by field, and adds what
     // cannot to `leftOut`. A pane whose typing is one field enters it as enterTyping does.
     virtual TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
@@ -55,6 +58,9 @@ public:
         static_cast<void>(leftOut);
         return enterTyping();
     }
+    // At an end that comes while a command of the project runs (its own box up), when the history takes no
+    // command: adds every field the pane holds typing in to `leftOut`, as typed, entering nothing.
+    virtual void nameTyping(std::vector<TypingLeftOut>& leftOut) const { static_cast<void>(leftOut); }
 };
 
 // The answer of several panes together: refused when one refused, entered when one entered.

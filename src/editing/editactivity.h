@@ -100,6 +100,8 @@ public:
     // At an end that cannot ask: the fields that read are entered without those that do not, which are
     // named in `leftOut` and stay as typed.
     TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
+    void nameTyping(std::vector<TypingLeftOut>& leftOut) const override;
+    void keyboardBack() override;
     bool holdsTyping() const override { return isModified(); }
     // commit(), then the keyboard focus to the activity table (unless the activity is gone).
     void enter();
@@ -323,6 +325,8 @@ public:
     wxTextCtrl* tellRefusal();
     // Every field whose text cannot be taken, as tellRefusal finds them, with what it holds.
     std::vector<TypingLeftOut> refusedFields() const;
+    // The field of that label as a typing the pane holds.
+    TypingLeftOut fieldTyping(wxStaticText const* label, wxString const& text) const;
     void onConstraintType(wxCommandEvent& event);
     void onCalendar(wxCommandEvent& event);
     void onCostAccount(wxCommandEvent& event);
@@ -450,6 +454,8 @@ private:
     bool m_loaded = false;
     // The field the table's typing went to, while it keeps the keyboard, and what Tab does there.
     wxWindow* m_tabField = nullptr;
+    // The field the keyboard left last.
+    wxWindow* m_keyboardLeftFrom = nullptr;
     std::function<void(bool back)> m_onTab;
     // The column whose typing was refused last: the message is not repeated for every key.
     Column const* m_refusedColumn = nullptr;

@@ -2,6 +2,7 @@
 // the edited activity with the same assembly the commit uses and writes the trial's values into the fields
 // that depend on the change, so the pane always shows what a commit would store.
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -496,15 +497,60 @@ wxTextCtrl* EditActivity::tellRefusal()
     return nullptr;
 }
 
+TypingLeftOut EditActivity::fieldTyping(wxStaticText const* label, wxString const& text) const
+{
+    wxString name = label != nullptr ? label->GetLabel() : wxString();
+    name.Trim();
+    if (name.EndsWith(":"))
+        name.RemoveLast();
+    return {m_activity.getId(), name, text};
+}
+
+void EditActivity::nameTyping(std::vector<TypingLeftOut>& leftOut) const
+{
+    if (!IsEnabled() || !m_loaded || !isModified())
+        return;
+    std::vector<TypingLeftOut> named;
+    struct Typed {
+        bool modified;
+        wxTextCtrl const* field;
+        wxStaticText const* label;
+    };
+    for (Typed const typed :
+         {Typed{idModified(), m_id, m_idLabel},
+          Typed{descriptionModified(), m_description, m_descriptionLabel},
+          Typed{originalDurationModified(), m_originalDuration, m_originalDurationLabel},
+          Typed{remainingDurationModified(), m_remainingDuration, m_remainingDurationLabel},
+          Typed{percentCompleteModified(), m_percentComplete, m_percentCompleteLabel},
+          Typed{costModified(), m_budget, m_budgetLabel}, Typed{billedModified(), m_billed, m_billedLabel}}) {
+        if (typed.modified && typed.field != nullptr && typed.field->IsShown())
+            named.push_back(fieldTyping(typed.label, typed.field->GetValue()));
+    }
+    struct Dated {
+        bool modified;
+        DateField const* field;
+        wxStaticText const* label;
+    };
+    for (Dated const dated :
+         {Dated{startModified(), m_start, m_startLabel}, Dated{finishModified(), m_finish, m_finishLabel},
+          Dated{constraintModified(), m_constraintDate, m_constraintLabel}}) {
+        if (dated.modified && dated.field != nullptr && dated.field->IsShown())
+            named.push_back(fieldTyping(dated.label, dated.field->text()));
+    }
+    // A field that does not read is named as typed, once.
+    for (TypingLeftOut const& refused : refusedFields()) {
+        if (std::none_of(named.begin(), named.end(),
+                         [&refused](TypingLeftOut const& one) { return one.field == refused.field; }))
+            named.push_back(refused);
+    }
+    leftOut.insert(leftOut.end(), named.begin(), named.end());
+}
+
 std::vector<TypingLeftOut> EditActivity::refusedFields() const
 {
     std::vector<TypingLeftOut> refused;
     auto const add = [this, &refused](wxStaticText const* label, wxString const& text) {
-        wxString name = label != nullptr ? label->GetLabel() : wxString();
-        name.Trim();
-        if (name.EndsWith(":"))
-            name.RemoveLast();
-        refused.push_back({m_activity.getId(), name, text});
+        refused.push_back(fieldTyping(label, text));
     };
     struct Dated {
         DateField const* field;

@@ -760,9 +760,16 @@ void EditActivity::onKeyDown(wxKeyEvent& event)
     }
 }
 
+void EditActivity::keyboardBack()
+{
+    if (isModified() && m_keyboardLeftFrom != nullptr && m_keyboardLeftFrom->IsShownOnScreen())
+        m_keyboardLeftFrom->SetFocus();
+}
+
 void EditActivity::onFieldFocusLost(wxFocusEvent& event)
 {
     event.Skip();
+    m_keyboardLeftFrom = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (event.GetEventObject() == m_tabField)
         m_tabField = nullptr;
 }

@@ -841,7 +841,7 @@ void EditUserDefinedFieldsDialog::enterTypingBeforeLeaving(std::vector<Activity 
         // An Undo or Redo moved the selection; the history takes no command in the middle of that step.
         LOG(WARNING) << "User Defined Fields: the typing \"" << m_typed->text.utf8_string()
                      << "\" was dropped: the selection moved while a command was done or undone";
-        m_typed.reset();
+        m_typed.drop();
         return;
     }
     m_leaving = true;
@@ -850,7 +850,7 @@ void EditUserDefinedFieldsDialog::enterTypingBeforeLeaving(std::vector<Activity 
     // Typing left in the cell would go to the activities selected now: refused, it goes, and the user has
     // heard why.
     if (!entered) {
-        m_typed.reset();
+        m_typed.drop();
         m_grid->ClearSelection(false);
     }
 }
@@ -937,7 +937,7 @@ boost::optional<wxString> EditUserDefinedFieldsDialog::typingOf(wxPGProperty con
 void EditUserDefinedFieldsDialog::cellTyped(wxPGProperty* row, wxString const& text)
 {
     UserDefinedField const* const field = fieldOf(row);
-    if (field == nullptr || m_entering)
+    if (field == nullptr || m_typed.entering())
         return;
     // The cell shows the row's value again (or the typing given up): nothing is typed.
     if (!m_typed && text == row->GetValueAsString(wxPG_EDITABLE_VALUE))
@@ -956,7 +956,7 @@ void EditUserDefinedFieldsDialog::cellTyped(wxPGProperty* row, wxString const& t
             typing.activities.push_back(activity->getUuid());
     }
     typing.text = text;
-    m_typed = typing;
+    m_typed.hold(typing);
 }
 
 bool EditUserDefinedFieldsDialog::keyboardInPane() const
@@ -1016,31 +1016,42 @@ void EditUserDefinedFieldsDialog::giveUpTyping()
 {
     if (!m_typed)
         return;
-    m_typed.reset();
+    m_typed.drop();
     m_grid->RefreshEditor();
+}
+
+void EditUserDefinedFieldsDialog::keyboardBack()
+{
+    wxWindow* const cell = m_typed ? m_grid->GetEditorControl() : nullptr;
+    if (cell == nullptr)
+        return;
+    auto* const date = wxDynamicCast(cell, DateField);
+    wxWindow* const entry = date != nullptr ? date->entry() : cell;
+    if (entry != nullptr)
+        entry->SetFocus();
+}
+
+void EditUserDefinedFieldsDialog::nameTyping(std::vector<TypingLeftOut>& leftOut) const
+{
+    if (m_typed)
+        leftOut.push_back({m_typed->activity, m_typed->fieldName, m_typed->text});
 }
 
 TypingEntry EditUserDefinedFieldsDialog::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
 {
-    if (!m_typed)
-        return TypingEntry::NothingPending;
-    Typing const typed = *m_typed;
+    std::vector<TypingLeftOut> held;
+    nameTyping(held);
     TypingEntry const entry = enterTyping();
     if (entry == TypingEntry::Refused)
-        leftOut.push_back({typed.activity, typed.fieldName, typed.text});
+        leftOut.insert(leftOut.end(), held.begin(), held.end());
     return entry;
 }
 
 void EditUserDefinedFieldsDialog::keyboardLeft()
 {
-    if (!m_typed || m_entering || m_leavingLooked)
-        return;
-    // Where the keyboard went is known once its move is over; within the pane (the grid after Enter, a row's
-    // label) it has not left the typing.
-    m_leavingLooked = true;
-    CallAfter([this] {
-        m_leavingLooked = false;
-        if (m_typed && !m_entering && m_view != nullptr && !keyboardInPane())
+    // Within the pane (the grid after Enter, a row's label) the keyboard has not left the typing.
+    m_typed.lookOnceMoved(*this, [this] {
+        if (m_view != nullptr && !keyboardInPane())
             m_view->typingPaneLeft(*this);
     });
 }
@@ -1050,19 +1061,15 @@ TypingEntry EditUserDefinedFieldsDialog::enterTyping()
     if (!m_typed)
         return TypingEntry::NothingPending;
     // Being entered already, by a step under way that is saying its refusal.
-    if (m_entering)
+    if (m_typed.entering())
         return TypingEntry::Refused;
-    struct Entering {
-        bool& flag;
-        ~Entering() { flag = false; }
-    } const entering{m_entering};
-    m_entering = true;
+    HeldTyping<Typing>::Entering const entering(m_typed);
     Typing const typed = *m_typed;
     ActivityManager const* const activities = manager();
     UserDefinedField const* const found =
         activities != nullptr ? activities->getUserDefinedFieldsLibrary().findById(typed.field) : nullptr;
     if (found == nullptr) {
-        m_typed.reset();
+        m_typed.drop();
         say(wxString::Format(_("The field \"%s\" is no longer in the library: \"%s\", typed into it, is not "
                                "entered."),
                              typed.fieldName, typed.text));
@@ -1085,7 +1092,7 @@ TypingEntry EditUserDefinedFieldsDialog::enterTyping()
         return TypingEntry::Refused;
     }
     // The cell shows what the field holds once the command has run.
-    m_typed.reset();
+    m_typed.drop();
     try {
         submitValue(field, entry.value, typed.activities);
     } catch (std::exception const& e) {
@@ -1099,16 +1106,17 @@ TypingEntry EditUserDefinedFieldsDialog::enterTyping()
 void EditUserDefinedFieldsDialog::onCharHook(wxKeyEvent& event)
 {
     int const code = event.GetKeyCode();
-    if (m_typed && cellHasKeyboard() && !event.HasAnyModifiers()) {
-        // Escape gives the typing up; a key that leaves the row for another enters it first, and stays in
-        // the cell when it is refused.
-        if (code == WXK_ESCAPE) {
-            giveUpTyping();
-        } else if ((code == WXK_UP || code == WXK_DOWN || code == WXK_PAGEUP || code == WXK_PAGEDOWN ||
-                    code == WXK_TAB || code == WXK_NUMPAD_UP || code == WXK_NUMPAD_DOWN) &&
-                   enterTyping() == TypingEntry::Refused) {
+    // Escape gives the typing up wherever the keyboard is in the pane: in the cell, or on the grid around it
+    // (where the pane's window put it back as the project came to the front again).
+    if (m_typed && code == WXK_ESCAPE && !event.HasAnyModifiers() && keyboardInPane()) {
+        giveUpTyping();
+    } else if (m_typed && cellHasKeyboard() && !event.HasAnyModifiers()) {
+        // A key that leaves the row for another enters the typing first, and stays in the cell when it is
+        // refused.
+        if ((code == WXK_UP || code == WXK_DOWN || code == WXK_PAGEUP || code == WXK_PAGEDOWN ||
+             code == WXK_TAB || code == WXK_NUMPAD_UP || code == WXK_NUMPAD_DOWN) &&
+            enterTyping() == TypingEntry::Refused)
             return;
-        }
     }
     if (!acts_on_whole_selection(event)) {
         event.Skip();

@@ -13,6 +13,7 @@
 #include <wx/scrolwin.h>
 #include <wx/variant.h>
 
+#include "document/heldtyping.h"
 #include "document/pendingtyping.h"
 #include "model/userdefined.h"
 
@@ -115,7 +116,9 @@ public:
     TypingEntry enterTyping() override;
     // Names the typing when it cannot be entered.
     TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
-    bool holdsTyping() const override { return m_typed.has_value(); }
+    bool holdsTyping() const override { return m_typed.holds(); }
+    void nameTyping(std::vector<TypingLeftOut>& leftOut) const override;
+    void keyboardBack() override;
     // What was typed into the row's cell and not entered; none when nothing was.
     boost::optional<wxString> typingOf(wxPGProperty const* row) const;
     // The row's cell now holds the text, typed by the user.
@@ -171,11 +174,8 @@ private:
     };
 
     EditingPaneHost* m_view = nullptr;
-    boost::optional<Typing> m_typed;
-    // While the typing is being entered: what its command and refusal do to the cell is no typing.
-    bool m_entering = false;
-    // A look at where the keyboard went is waiting: one move of the keyboard is looked at once.
-    bool m_leavingLooked = false;
+    // While it is being entered, what its command and refusal do to the cell is no typing.
+    HeldTyping<Typing> m_typed;
     // Why the last value set on a row was refused, until the grid has it explained.
     wxString m_refusal;
     // The activities the rows show, by uuid: an entry goes to them, also when the selection has moved on and

@@ -166,6 +166,7 @@ wxBEGIN_EVENT_TABLE(PredSuccPanel, wxScrolledWindow)
     EVT_BUTTON(ID_DELETE, PredSuccPanel::OnDeleteClick)
     EVT_CLOSE(PredSuccPanel::onClose)
     EVT_KEY_DOWN(PredSuccPanel::OnKeyDown)
+    EVT_CHAR_HOOK(PredSuccPanel::onCharHook)
 wxEND_EVENT_TABLE()
 
 PredSuccPanel::PredSuccPanel(EditingPaneHost* view, bool predecessors, wxWindow* parent, wxWindowID id,
@@ -291,7 +292,7 @@ void PredSuccPanel::syncFromData()
     if (m_typed) {
         LOG(WARNING) << "Relationship pane: the typing \"" << m_typed->text.utf8_string()
                      << "\" goes with the rows, which show the model afresh";
-        m_typed.reset();
+        m_typed.drop();
     }
     ++sync_guard;
     m_busy = true;
@@ -459,7 +460,13 @@ void PredSuccPanel::refuseTyping(int row, int col, wxString const& text, wxStrin
     CallAfter([this, row, col, text, subject] {
         if (m_busy || m_subjectId != subject)
             return;
-        reopenRefusedCell(m_grid, row, col, text);
+        // The cell opening on what it held is no giving up: the refused text is the pane's typing again.
+        {
+            HeldTyping<TypedCell>::Entering const reopening(m_typed);
+            reopenRefusedCell(m_grid, row, col, text);
+        }
+        if (m_grid->IsCellEditControlEnabled())
+            m_typed.hold(TypedCell{subject, row, col, text});
     });
 }
 
@@ -518,7 +525,7 @@ bool PredSuccPanel::submit(wxCommand* command, bool keepRows)
 
 void PredSuccPanel::cellTyped()
 {
-    if (m_busy || m_entering || !m_grid->IsCellEditControlEnabled())
+    if (m_busy || m_typed.entering() || !m_grid->IsCellEditControlEnabled())
         return;
     int const row = m_grid->GetGridCursorRow();
     int const col = m_grid->GetGridCursorCol();
@@ -528,27 +535,64 @@ void PredSuccPanel::cellTyped()
         editor->DecRef();
     // The text the cell holds is no typing: the editor opening on it, or Escape putting it back.
     if (text == m_grid->GetCellValue(row, col)) {
-        m_typed.reset();
+        m_typed.drop();
         return;
     }
-    m_typed = TypedCell{m_subjectId, row, col, text};
+    m_typed.hold(TypedCell{m_subjectId, row, col, text});
 }
 
 void PredSuccPanel::keyboardLeft()
 {
-    if (!m_typed || m_entering || m_leavingLooked)
-        return;
-    // Where the keyboard went is known once its move is over. A cell the grid closed meanwhile (its typing
-    // entered, or refused and about to open again) was left by no one, and neither was one whose keyboard
-    // went to the grid around it.
-    m_leavingLooked = true;
-    CallAfter([this] {
-        m_leavingLooked = false;
+    // A cell the grid closed meanwhile (its typing entered, or refused and about to open again) was left by
+    // no one, and neither was one whose keyboard went to the grid around it.
+    m_typed.lookOnceMoved(*this, [this] {
         wxWindow* const focus = wxWindow::FindFocus();
         bool const inGrid = focus != nullptr && m_grid->IsDescendant(focus);
-        if (m_typed && !m_entering && !m_busy && m_view != nullptr && m_grid->IsCellEditControlEnabled() && !inGrid)
+        if (!m_busy && m_view != nullptr && m_grid->IsCellEditControlEnabled() && !inGrid)
             m_view->typingPaneLeft(*this);
     });
+}
+
+void PredSuccPanel::keyboardBack()
+{
+    if (!m_typed || !m_grid->IsCellEditControlEnabled())
+        return;
+    wxGridCellEditor* const editor =
+        m_grid->GetCellEditor(m_grid->GetGridCursorRow(), m_grid->GetGridCursorCol());
+    if (editor == nullptr)
+        return;
+    if (wxControl* const cell = editor->GetControl())
+        cell->SetFocus();
+    editor->DecRef();
+}
+
+void PredSuccPanel::giveUpTyping()
+{
+    if (!m_typed || m_typed.entering())
+        return;
+    m_typed.drop();
+    if (!m_grid->IsCellEditControlEnabled())
+        return;
+    // As Escape in the open cell: the cell holds what it held, and closes without a change.
+    HeldTyping<TypedCell>::Entering const givingUp(m_typed);
+    wxGridCellEditor* const editor =
+        m_grid->GetCellEditor(m_grid->GetGridCursorRow(), m_grid->GetGridCursorCol());
+    if (editor != nullptr) {
+        editor->Reset();
+        editor->DecRef();
+    }
+    m_grid->DisableCellEditControl();
+}
+
+void PredSuccPanel::onCharHook(wxKeyEvent& event)
+{
+    // Escape gives the typing up wherever the keyboard is in the pane: in the cell, or on the grid around it
+    // (where the pane's window put it back as the project came to the front again).
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers() && m_typed && !m_typed.entering()) {
+        giveUpTyping();
+        return;
+    }
+    event.Skip();
 }
 
 TypingEntry PredSuccPanel::enterTyping()
@@ -556,13 +600,9 @@ TypingEntry PredSuccPanel::enterTyping()
     if (m_grid == nullptr)
         return TypingEntry::NothingPending;
     // Being entered already, by a step under way that is saying its refusal.
-    if (m_entering)
+    if (m_typed.entering())
         return m_typed ? TypingEntry::Refused : TypingEntry::NothingPending;
-    struct Entering {
-        bool& flag;
-        ~Entering() { flag = false; }
-    } const entering{m_entering};
-    m_entering = true;
+    HeldTyping<TypedCell>::Entering const entering(m_typed);
     if (!m_grid->IsCellEditControlEnabled()) {
         // Typing whose cell the grid closed without it (the rows laid out anew for the same activity) comes
         // back to its cell first.
@@ -585,14 +625,14 @@ TypingEntry PredSuccPanel::enterTyping()
     m_grid->DisableCellEditControl();
     // Refused, the typing stays (its cell opens again with it) unless the rows go to another activity.
     if (!m_typingRefused || m_enteringForSync)
-        m_typed.reset();
+        m_typed.drop();
     return m_typingRefused ? TypingEntry::Refused : TypingEntry::Entered;
 }
 
-TypingEntry PredSuccPanel::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
+void PredSuccPanel::nameTyping(std::vector<TypingLeftOut>& leftOut) const
 {
     if (!m_typed && (m_grid == nullptr || !m_grid->IsCellEditControlEnabled()))
-        return TypingEntry::NothingPending;
+        return;
     int const col = m_typed ? m_typed->col : m_grid->GetGridCursorCol();
     wxString typed = m_typed ? m_typed->text : wxString();
     if (!m_typed) {
@@ -600,14 +640,23 @@ TypingEntry PredSuccPanel::enterWhatCanBeEntered(std::vector<TypingLeftOut>& lef
             typed = editor->GetValue();
             editor->DecRef();
         }
+        // A cell open on what it holds holds no typing.
+        if (typed == m_grid->GetCellValue(m_grid->GetGridCursorRow(), col))
+            return;
     }
-    wxString const activity = m_typed ? m_typed->subject : m_subjectId;
+    leftOut.push_back({m_typed ? m_typed->subject : m_subjectId,
+                       wxString::Format("%s: %s", m_predecessors ? _("Predecessors") : _("Successors"),
+                                        m_grid->GetColLabelValue(col)),
+                       typed});
+}
+
+TypingEntry PredSuccPanel::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
+{
+    std::vector<TypingLeftOut> held;
+    nameTyping(held);
     TypingEntry const entry = enterTyping();
     if (entry == TypingEntry::Refused)
-        leftOut.push_back({activity,
-                           wxString::Format("%s: %s", m_predecessors ? _("Predecessors") : _("Successors"),
-                                            m_grid->GetColLabelValue(col)),
-                           typed});
+        leftOut.insert(leftOut.end(), held.begin(), held.end());
     return entry;
 }
 
@@ -616,7 +665,7 @@ void PredSuccPanel::OnCellChange(wxGridEvent& event)
     if (m_busy)
         return;
     // The cell holds the typing now; refused, it comes back to the reopened cell.
-    m_typed.reset();
+    m_typed.drop();
     switch (event.GetCol()) {
     case COL_ID:
         onIdCellChange(event);

@@ -12,6 +12,7 @@
 #include <wx/grid.h>
 #include <wx/scrolwin.h>
 
+#include "document/heldtyping.h"
 #include "document/pendingtyping.h"
 #include "model/relationship.h"
 
@@ -81,12 +82,16 @@ public:
     TypingEntry enterTyping() override;
     // As enterTyping; a refused cell is added to `leftOut` with the pane's and the column's name.
     TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
-    bool holdsTyping() const override { return m_typed.has_value(); }
+    bool holdsTyping() const override { return m_typed.holds(); }
+    void nameTyping(std::vector<TypingLeftOut>& leftOut) const override;
     // The open cell's text changed: typed, or put back as the cell holds it.
     void cellTyped();
     // The keyboard left the open cell: the view says whether its typing is entered now.
     void keyboardLeft();
     void keyboardMovedInProject() override { keyboardLeft(); }
+    void keyboardBack() override;
+    // The typing given up: an open cell closes holding what it held.
+    void giveUpTyping();
     bool appendRelationship(Relationship const& relationship, bool replacement, bool ignored);
     bool validRowSelected() const;
     void gotoSelectedActivity();
@@ -107,6 +112,8 @@ public:
     void OnRelateMultipleClick(wxCommandEvent& event);
     void onClose(wxCloseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    // Escape anywhere in the pane gives its typing up.
+    void onCharHook(wxKeyEvent& event);
 
     bool predecessors() const { return m_predecessors; }
     // The row relationships, index = grid row; the prompt row has none.
@@ -141,11 +148,7 @@ private:
         wxString text;
     };
     EditingPaneHost* m_view = nullptr;
-    boost::optional<TypedCell> m_typed;
-    // While the pane enters its typing: a walk asking meanwhile waits for it.
-    bool m_entering = false;
-    // A look at where the keyboard went is waiting: one move of the keyboard is looked at once.
-    bool m_leavingLooked = false;
+    HeldTyping<TypedCell> m_typed;
     bool m_predecessors = true;
     // The typing of a cell is being entered because the rows are about to show the model afresh.
     bool m_enteringForSync = false;

@@ -79,7 +79,11 @@ AssignResources::AssignResources(ProjectView* view, wxWindow* parent, wxWindowID
     Create(view, parent, id, caption, pos, size, style);
 }
 
-AssignResources::~AssignResources() = default;
+AssignResources::~AssignResources()
+{
+    // The fields go while the pane is whole: the keyboard leaving them as they go is told to the pane.
+    DestroyChildren();
+}
 
 void AssignResources::Init()
 {
@@ -101,6 +105,7 @@ bool AssignResources::Create(ProjectView* view, wxWindow* parent, wxWindowID id,
         GetSizer()->SetSizeHints(this);
     scrollWhenLow(this);
     Centre();
+    Bind(wxEVT_CHAR_HOOK, &AssignResources::onCharHook, this);
     if (m_view != nullptr)
         m_view->registerTypingPane(this);
     return true;
@@ -247,16 +252,20 @@ void AssignResources::addAssignmentRow(ResourceAssignment const& assignment, boo
                                : losslessNumberText(assignment.allocation()));
     row->insertColumnControl(TotalColumn, total);
     row->insertColumnControl(DailyColumn, daily);
-    // A click into the radio or the text inside a figure selects the row, as a click on any cell does.
+    // A click into the radio or the text inside a figure selects the row, as a click on any cell does; the
+    // keyboard leaving one is looked at.
     wxString const rowId = row->id();
     FieldListCtrl* const list = m_rows;
     for (FixedFieldCtrl* const field : {total, daily}) {
-        for (wxWindow* const inner : {static_cast<wxWindow*>(field->radio()), static_cast<wxWindow*>(field->text())})
+        for (wxWindow* const inner :
+             {static_cast<wxWindow*>(field->radio()), static_cast<wxWindow*>(field->text())}) {
             inner->Bind(wxEVT_LEFT_DOWN, [list, rowId](wxMouseEvent& event) {
                 if (list->hasRow(rowId))
                     list->setSelection(rowId);
                 event.Skip();
             });
+            inner->Bind(wxEVT_KILL_FOCUS, &AssignResources::onKeyboardLeft, this);
+        }
     }
     total->bindSibling(daily);
     (totalFixed ? total : daily)->select();
@@ -268,6 +277,7 @@ void AssignResources::addAssignmentRow(ResourceAssignment const& assignment, boo
         accrual->Append(wxString::FromUTF8(text.str()));
     }
     accrual->SetSelection(accrualItem(assignment.accrual()));
+    accrual->Bind(wxEVT_KILL_FOCUS, &AssignResources::onKeyboardLeft, this);
     row->insertColumnControl(AccrueAtColumn, accrual);
     row->attachUserData(make_data(assignment, added, false));
 }
@@ -308,6 +318,7 @@ double AssignResources::durationCount(FieldListCtrl::Row const& row) const
 
 void AssignResources::figureTyped(wxCommandEvent& event, bool total)
 {
+    m_typedField = dynamic_cast<wxWindow*>(event.GetEventObject());
     FieldListCtrl::Row* const row = rowOf(event);
     markChanged(row);
     if (row == nullptr)
@@ -444,7 +455,81 @@ TypingEntry AssignResources::enterTyping()
 {
     if (!m_modified)
         return TypingEntry::NothingPending;
-    return apply() ? TypingEntry::Entered : TypingEntry::Refused;
+    bool const before = m_applying;
+    m_applying = true;
+    bool const applied = apply();
+    m_applying = before;
+    return applied ? TypingEntry::Entered : TypingEntry::Refused;
+}
+
+bool AssignResources::keyboardInPane() const
+{
+    for (wxWindow const* w = wxWindow::FindFocus(); w != nullptr && !w->IsTopLevel(); w = w->GetParent()) {
+        if (w == this)
+            return true;
+    }
+    return false;
+}
+
+void AssignResources::onKeyboardLeft(wxFocusEvent& event)
+{
+    event.Skip();
+    keyboardMovedInProject();
+}
+
+void AssignResources::keyboardMovedInProject()
+{
+    if (!m_modified || m_applying)
+        return;
+    // Gone to another pane of the project, the pane's typing is entered there and then, as the other panes'
+    // typing is; gone within the pane, to another project, a dialog or another program, it stays.
+    m_look.lookOnce(*this, [this] {
+        if (m_modified && !m_applying && m_view != nullptr && !keyboardInPane())
+            m_view->typingPaneLeft(*this);
+    });
+}
+
+void AssignResources::keyboardBack()
+{
+    if (m_modified && m_typedField)
+        m_typedField->SetFocus();
+}
+
+void AssignResources::onCharHook(wxKeyEvent& event)
+{
+    // Escape gives up what the pane holds typed, as its Cancel does.
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers() && m_modified && !m_applying) {
+        // The rows are made anew once the key is over: the field it came from goes with them.
+        CallAfter([this] {
+            if (m_modified)
+                populatePreexistingAllocations();
+        });
+        return;
+    }
+    event.Skip();
+}
+
+wxString AssignResources::figureName(FieldListCtrl::Row const& row) const
+{
+    ResourceAssignment const& assignment = std::get<0>(*boost::any_cast<RowData>(&row.userData()));
+    FixedFieldCtrl* const fixed = fixedControl(row);
+    return wxString::Format(_("Resources: %s, %s"), assignment.resource()->getName(),
+                            fixed == dailyControl(row) ? DailyColumn : TotalColumn);
+}
+
+void AssignResources::nameTyping(std::vector<TypingLeftOut>& leftOut) const
+{
+    if (!m_modified)
+        return;
+    Activity const* const focused = focusedActivity();
+    for (unsigned index = 0; index < m_rows->rowCount(); ++index) {
+        FieldListCtrl::Row const* const row = m_rows->row(m_rows->rowIndexId(index));
+        auto const* const data = boost::any_cast<RowData>(&row->userData());
+        FixedFieldCtrl* const fixed = data != nullptr && std::get<2>(*data) ? fixedControl(*row) : nullptr;
+        if (fixed != nullptr)
+            leftOut.push_back({focused != nullptr ? focused->getId() : wxString(), figureName(*row),
+                               fixed->text()->GetValue()});
+    }
 }
 
 TypingEntry AssignResources::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
@@ -459,12 +544,9 @@ TypingEntry AssignResources::enterWhatCanBeEntered(std::vector<TypingLeftOut>& l
     std::vector<ResourceAssignment> added = m_added;
     for (FieldListCtrl::Row const* const row : rows.unread) {
         ResourceAssignment const& assignment = std::get<0>(*boost::any_cast<RowData>(&row->userData()));
-        if (FixedFieldCtrl* const fixed = fixedControl(*row)) {
-            leftOut.push_back({focused != nullptr ? focused->getId() : wxString(),
-                               wxString::Format(_("Resources: %s, %s"), assignment.resource()->getName(),
-                                                fixed == totalControl(*row) ? TotalColumn : DailyColumn),
+        if (FixedFieldCtrl* const fixed = fixedControl(*row))
+            leftOut.push_back({focused != nullptr ? focused->getId() : wxString(), figureName(*row),
                                fixed->text()->GetValue()});
-        }
         added.erase(std::remove_if(added.begin(), added.end(),
                                    [&assignment](ResourceAssignment const& one) {
                                        return one.resource() == assignment.resource();

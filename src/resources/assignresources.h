@@ -13,8 +13,10 @@
 #include <wx/scrolwin.h>
 #include <wx/bitmap.h>
 #include <wx/icon.h>
+#include <wx/weakref.h>
 
 #include "controls/fieldlistctrl.h"
+#include "document/heldtyping.h"
 #include "model/resources.h"
 #include "view/resourcedialogs.h"
 
@@ -72,6 +74,9 @@ public:
     // column.
     TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
     bool holdsTyping() const override { return m_modified; }
+    void keyboardMovedInProject() override;
+    void keyboardBack() override;
+    void nameTyping(std::vector<TypingLeftOut>& leftOut) const override;
     // Submits the pending changes as one command; false when nothing was pending or a figure does not read
     // (the user is told and the changes stay pending).
     bool apply();
@@ -132,6 +137,11 @@ private:
     void figureTyped(wxCommandEvent& event, bool total);
     void radioChosen(wxCommandEvent& event, bool total);
     double durationCount(FieldListCtrl::Row const& row) const;
+    bool keyboardInPane() const;
+    void onKeyboardLeft(wxFocusEvent& event);
+    void onCharHook(wxKeyEvent& event);
+    // "Resources: Crew, Total": the row's fixed figure, as an end that could not enter it names it.
+    wxString figureName(FieldListCtrl::Row const& row) const;
 
     ProjectView* m_view;
     bool m_modified;
@@ -146,4 +156,9 @@ private:
     // While the rows that read are entered without the others: the sync that command sends finds the rows
     // as they are, the others still typed.
     bool m_enteringWhatReads = false;
+    // While the pane's typing is entered from a step: what its refusal does to the keyboard is no leaving.
+    bool m_applying = false;
+    KeyboardMoveLook m_look;
+    // The figure typed into last.
+    wxWeakRef<wxWindow> m_typedField;
 };

@@ -123,6 +123,13 @@ bool CustomMDIChildFrame::TryBefore(wxEvent& event)
         wxDocManager* const manager = document != nullptr ? document->GetDocumentManager() : nullptr;
         if (manager != nullptr && manager->GetCurrentView() != view)
             view->Activate(true);
+        // Every command of the window (its menus, tool bar, keys and context menus all come this way) passes
+        // what the panes hold typed first, as a click on another activity does: entered once before the
+        // command, or refused in front of this project, and then the command does not run.
+        auto* const projectView = dynamic_cast<ProjectView*>(view);
+        if (projectView != nullptr &&
+            !projectView->passTypingBeforeCommand(static_cast<wxCommandEvent&>(event)))
+            return true;
     }
     return wxDocMDIChildFrame::TryBefore(event);
 }

@@ -29,6 +29,8 @@
 #include "view/barsplitter.h"
 #include "view/customchildframe.h"
 #include "view/directvisualtextctrl.h"
+#include "view/directvisualtextpane.h"
+#include "view/menukeys.h"
 #include "view/panes.h"
 #include "view/projectviewvisualwindow.h"
 #include "view/formatopeners.h"
@@ -94,8 +96,10 @@ wxBEGIN_EVENT_TABLE(ProjectView, wxView)
     EVT_MENU(ProjectView::ID_INFO_USER_DEFINED_FIELDS, ProjectView::onInfoUserDefinedFields)
 wxEND_EVENT_TABLE()
 
-ProjectView::ProjectView()
+ProjectView::ProjectView() : m_inPlaceTyping(std::make_unique<DirectVisualTextPane>(*this))
 {
+    // The box over a node is walked first, as the typing nearest to the chart the user clicks.
+    registerTypingPane(m_inPlaceTyping.get());
     // A pressed balloon-note button reaches the view from the chart; the notepad performs it.
     Bind(qvmEVT_BALLOON, &ProjectView::onBalloonNoteEvent, this);
     Bind(wxEVT_MENU, &ProjectView::onToolsRunCPMChecker, this, 1101);
@@ -125,7 +129,8 @@ void ProjectView::onBalloonNoteEvent(BalloonNoteEvent& event)
 ProjectView::~ProjectView()
 {
     stopCommittingTypingFirst();
-    unbindDirectVisualTextBoxes();
+    m_menuKeys.reset();
+    m_inPlaceTyping.reset();
     // No mouse action may outlive the windows and the project it points into.
     if (g_mouseHandler != nullptr)
         g_mouseHandler->clearActionOf(this);
@@ -208,6 +213,7 @@ bool ProjectView::OnCreate(wxDocument* doc, long)
     createMenus(document);
     createAcceleratorTable();
     m_frame->SetAcceleratorTable(*m_accelerators);
+    m_menuKeys = std::make_unique<MenuKeysInFields>(*m_frame);
     createMacToolBar();
     createChildren(document);
     setupDockManager();
@@ -244,6 +250,7 @@ bool ProjectView::createFrame(ProjectDocument* document)
     m_frame->Bind(wxEVT_SIZE, &ProjectView::onFrameSizeEvent, this);
     m_frame->Bind(wxEVT_IDLE, &ProjectView::onFrameIdle, this);
     m_frame->Bind(wxEVT_CHILD_FOCUS, &ProjectView::onFrameChildFocus, this);
+    m_frame->Bind(wxEVT_SET_FOCUS, &ProjectView::onFrameFocus, this);
     Bind(wxEVT_UPDATE_UI, &ProjectView::onUpdateSave, this, wxID_SAVE);
     m_frame->Hide();
     m_frame->CreateStatusBar(4, wxSTB_DEFAULT_STYLE, 0, "status_line");
@@ -412,9 +419,10 @@ bool ProjectView::OnClose(bool deleteWindow)
         return false;
     }
     stopCommittingTypingFirst();
+    m_menuKeys.reset();
     // A box a forced close left open (its typing refused) goes before the windows around it: the view must
     // not reach for it once the frame has taken it along.
-    closeDirectVisualTextBox(false);
+    m_inPlaceTyping->close(false);
     if (m_toolBar != nullptr)
         m_toolBar->ToggleTool(ID_NETWORK_EDIT, true);
     ApplicationShell* const shell = applicationShell();

@@ -39,6 +39,8 @@ class ActivityManager;
 class BalloonNoteEvent;
 class Column;
 class DirectVisualTextCtrl;
+class DirectVisualTextPane;
+class MenuKeysInFields;
 class SettingsDialogs;
 class EditActivity;
 class TaskNotes;
@@ -262,6 +264,8 @@ public:
     // The keyboard went to a window of the project: the panes whose typing the keyboard's leaving enters hear
     // of it, whether or not the keyboard came from them.
     void onFrameChildFocus(wxChildFocusEvent& event);
+    // The window itself took the keyboard (its tab came to the front): typing a pane holds takes it back.
+    void onFrameFocus(wxFocusEvent& event);
     // Save is offered for typing not entered, as for any other unsaved work.
     void onUpdateSave(wxUpdateUIEvent& event);
     // The panes sized to the frame as it is now: the activity editor's as high as its fields, the code pane's
@@ -513,11 +517,7 @@ public:
     bool doOnDirectVisualTextBoxCommandEnter(bool sayAgain = false);
     // Closes the box without committing.
     void destroyDirectVisualTextBox();
-    DirectVisualTextCtrl* directVisualTextBox() const { return m_directVisualTextBox; }
-    void onDirectVisualTextBoxCommandEnter(wxCommandEvent& event);
-    void onDirectVisualTextBoxKillFocus(wxFocusEvent& event);
-    void onDirectVisualTextBoxTextEvent(wxCommandEvent& event);
-    void onDirectVisualTextBoxCharEvent(wxKeyEvent& event);
+    DirectVisualTextCtrl* directVisualTextBox() const;
     // The docked activity editor, installed by the editing library when it makes the pane.
     void setActivityEditor(ActivityEditorPane* editor) { m_activityEditor = editor; }
     ActivityEditorPane* activityEditor() const { return m_activityEditor; }
@@ -701,9 +701,10 @@ public:
     bool keyboardStaysInProject() const;
     // The view closes: its panes' typing is asked for no more (their windows go with the frame).
     void stopCommittingTypingFirst();
-    // The typing of the diagram's in-place box entered as the panes' typing is: a box still open after its
-    // commit holds typing it refused.
-    TypingEntry enterInPlaceTyping();
+    // A command of the project's window (a menu's, the tool bar's, a key's) is about to run: what the panes
+    // hold typed is entered first, as at a click on another activity. False when typing was refused (said in
+    // front of this project): the command does not run.
+    bool passTypingBeforeCommand(wxCommandEvent const& command);
     void dockActivityEditorPanes();
     void setDescriptionSelection(wxPoint range);
     void onViewActivityEditor(wxCommandEvent& event);
@@ -809,18 +810,10 @@ public:
     int m_cpmPercentCritical = 0;
     bool m_cpmCheckingMode = false;
     bool m_printing = false;
-    // The in-place text box, its mode and the activity it edits. The activity is kept by its uuid, not by
-    // pointer: an undo may delete it while the box is up, and the commit looks it up again.
-    DirectVisualTextCtrl* m_directVisualTextBox = nullptr;
-    bool m_directVisualTextIsDescription = true;
-    boost::uuids::uuid m_directVisualTextActivity{};
-    // Bound to the duration box's validator.
-    wxString m_directVisualTextValue;
-    // The box's refused text has been said since it was last typed; the refusal's message is up.
-    bool m_directVisualTextRefusalSaid = false;
-    bool m_directVisualTextRefusing = false;
-    // Closed boxes that wait for their deletion, still bound to the view's handlers.
-    std::vector<wxWeakRef<DirectVisualTextCtrl>> m_closedBoxes;
+    // The in-place text box over a node, a pane of the view's typing of its own.
+    std::unique_ptr<DirectVisualTextPane> m_inPlaceTyping;
+    // The menus' keys pressed in the fields of the frame.
+    std::unique_ptr<MenuKeysInFields> m_menuKeys;
     ActivityEditorPane* m_activityEditor = nullptr;
     // The row a move down from the last row added: the command that created it (compared, never used), the
     // history's length after it, the new activity and the row it was added below.
@@ -863,10 +856,6 @@ private:
     double zoomStepHeight() const;
     void setNetworkMode(bool edit, int kind);
     void setStatusText(wxString const& text, int field);
-    void closeDirectVisualTextBox(bool notify);
-    // `problem`: why the calendar cannot count the duration the box reads; empty when the box cannot read it.
-    bool refuseDirectVisualDuration(DirectVisualTextCtrl* box, wxString const& problem = wxString());
-    void unbindDirectVisualTextBoxes();
     void forgetCheckerFinding(Activity const* activity);
     void forgetCheckerFindings(RemovedActivities const& activities);
     void selectRow(Activity const* activity, bool toggle);

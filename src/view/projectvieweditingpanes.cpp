@@ -102,19 +102,29 @@ void ProjectView::dockActivityEditorPanes()
 }
 
 // The one rule for the typing every pane holds (the fields and lag cells, the resource figures, the activity
-// editor with its task notes and the table cell typed into, the diagram's in-place box): entered before a
-// save or a close, an Undo or a Redo, Schedule Now and a click that moves the selection. Typing that cannot
-// be entered is said once by the pane that holds it, with this project in front whichever was, and stays in
-// its field, and the step waits for it.
+// editor with its task notes and the table cell typed into, the diagram's in-place box): entered before every
+// command of the project's window (a save or a close, an Undo or a Redo, Schedule Now, an insertion...) and a
+// click that moves the selection. Typing that cannot be entered is said once by the pane that holds it, with
+// this project in front whichever was, and stays in its field, and the step waits for it.
 TypingEntry ProjectView::commitPendingTyping(TypingRefusals how)
 {
-    // In the middle of a command's Do or Undo the history takes no command.
-    if (commandUnderWay(editingCommandProcessor()))
-        return TypingEntry::NothingPending;
+    bool const unsaid = how == TypingRefusals::Unsaid;
+    // In the middle of a command's Do or Undo (its own box up) the history takes no command: a step waits
+    // for the command, and an end that cannot ask names what the panes hold, as typed.
+    if (commandUnderWay(editingCommandProcessor())) {
+        if (!unsaid)
+            return TypingEntry::NothingPending;
+        m_typingLeftOut.clear();
+        for (PendingTypingPane const* const pane : m_typingPanes)
+            pane->nameTyping(m_typingLeftOut);
+        if (m_typingLeftOut.empty())
+            return TypingEntry::NothingPending;
+        LOG(WARNING) << "A command runs at the end: the typing the panes hold is named, not entered";
+        return TypingEntry::Refused;
+    }
     // A walk under way (one whose pane says a refusal and waits for the user) is the step that asked; an end
     // that cannot ask comes in the middle of it all the same, and walks the panes itself: nobody will answer
     // the box that waits.
-    bool const unsaid = how == TypingRefusals::Unsaid;
     if (m_enteringTyping && !unsaid)
         return TypingEntry::Refused;
     // Put back however the walk ends.
@@ -160,16 +170,7 @@ TypingEntry ProjectView::commitPendingTyping(TypingRefusals how)
     }
     if (unsaid)
         m_typingLeftOut.clear();
-    TypingEntry answer = enterInPlaceTyping();
-    if (unsaid && answer == TypingEntry::Refused && m_directVisualTextBox != nullptr) {
-        Storepoint* const storepoint = activeStorepoint();
-        boost::optional<Activity const*> const typedFor =
-            storepoint != nullptr ? storepoint->activityManager()->getActivity(m_directVisualTextActivity)
-                                  : boost::none;
-        m_typingLeftOut.push_back({typedFor && *typedFor != nullptr ? (*typedFor)->getId() : wxString(),
-                                   m_directVisualTextIsDescription ? _("Description") : _("Original Duration"),
-                                   m_directVisualTextBox->GetValue()});
-    }
+    TypingEntry answer = TypingEntry::NothingPending;
     for (PendingTypingPane* const pane : m_typingPanes) {
         if (answer == TypingEntry::Refused && !unsaid)
             break;
@@ -183,8 +184,6 @@ TypingEntry ProjectView::commitPendingTyping(TypingRefusals how)
 
 bool ProjectView::holdsPendingTyping() const
 {
-    if (m_directVisualTextBox != nullptr && m_directVisualTextBox->IsModified())
-        return true;
     return std::any_of(m_typingPanes.begin(), m_typingPanes.end(),
                        [](PendingTypingPane const* pane) { return pane->holdsTyping(); });
 }
@@ -208,12 +207,12 @@ void ProjectView::onUpdateSave(wxUpdateUIEvent& event)
     event.Enable(!document->IsChildDocument() && (!document->AlreadySaved() || holdsPendingTyping()));
 }
 
-TypingEntry ProjectView::enterInPlaceTyping()
+bool ProjectView::passTypingBeforeCommand(wxCommandEvent const& command)
 {
-    if (m_directVisualTextBox == nullptr)
-        return TypingEntry::NothingPending;
-    // A refusal is said for each step it stops, and the box keeps its text and the keyboard.
-    return doOnDirectVisualTextBoxCommandEnter(true) ? TypingEntry::Entered : TypingEntry::Refused;
+    if (commitPendingTyping() != TypingEntry::Refused)
+        return true;
+    LOG(WARNING) << "The command " << command.GetId() << " waits: typing that cannot be entered is pending";
+    return false;
 }
 
 void ProjectView::onFrameChildFocus(wxChildFocusEvent& event)
@@ -225,6 +224,22 @@ void ProjectView::onFrameChildFocus(wxChildFocusEvent& event)
         if (pane->holdsTyping())
             pane->keyboardMovedInProject();
     }
+}
+
+void ProjectView::onFrameFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    // Once the tab's coming to the front is over: the keyboard may move on by itself.
+    CallAfter([this] {
+        if (m_frame == nullptr || m_enteringTyping || wxWindow::FindFocus() != m_frame)
+            return;
+        for (PendingTypingPane* const pane : m_typingPanes) {
+            if (pane->holdsTyping()) {
+                pane->keyboardBack();
+                return;
+            }
+        }
+    });
 }
 
 bool ProjectView::keyboardStaysInProject() const

@@ -6,7 +6,6 @@
 
 #include <glog/logging.h>
 #include <wx/cmdproc.h>
-#include <wx/textctrl.h>
 
 #include "columns/columnmanager.h"
 #include "commands/activitydeletecommand.h"
@@ -131,34 +130,6 @@ struct EditLog {
     ~EditLog() { LOG(INFO) << "Leaving Edit > " << item; }
 };
 
-// Takes the Delete key into a focused, editable text field: the selected text goes, or the character after
-// the insertion point. False when no such field has the focus.
-bool delete_in_focused_text()
-{
-    auto* const text = dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus());
-    if (text == nullptr || !text->IsEditable())
-        return false;
-    long from = 0;
-    long to = 0;
-    text->GetSelection(&from, &to);
-    wxString value = text->GetValue();
-    if (from == to) {
-        if (from < static_cast<long>(value.length()))
-            value.erase(static_cast<std::size_t>(from), 1);
-    } else {
-        value.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
-    }
-    text->ChangeValue(value);
-    text->SetInsertionPoint(from);
-    text->MarkDirty();
-    // The field's own handlers see the edit as if it had been typed.
-    wxCommandEvent changed(wxEVT_TEXT, text->GetId());
-    changed.SetEventObject(text);
-    changed.SetString(value);
-    text->ProcessWindowEvent(changed);
-    return true;
-}
-
 } // namespace
 
 void ProjectView::bindEditMenu()
@@ -185,8 +156,8 @@ void ProjectView::bindEditMenu()
 void ProjectView::onEditDelete(wxCommandEvent& event)
 {
     EditLog const log("Delete");
-    if (delete_in_focused_text())
-        return;
+    // A text field takes its own Delete key before the menus do: a Delete that comes here was chosen from
+    // the menu, and deletes what the menu says whatever field holds the keyboard.
     ProjectDocument* const document = projectDocument();
     if (document == nullptr)
         return;

@@ -51,11 +51,6 @@ void ProjectView::onScheduleAutoScheduling(wxCommandEvent&)
 void ProjectView::onScheduleScheduleNow(wxCommandEvent&)
 {
     LOG(INFO) << "Entering Schedule > Schedule Now";
-    // The run schedules what the user typed too.
-    if (commitPendingTyping() == TypingEntry::Refused) {
-        LOG(INFO) << "Leaving Schedule > Schedule Now: typing that cannot be entered is pending";
-        return;
-    }
     unsigned const refresh = UH_REFRESH_ALL | UH_SYNC_SELECTION | UH_REORGANIZE | UH_SYNC_SCROLLBARS;
     updateAllViews(refresh | (m_realTimeScheduling ? UH_RESCHEDULE : UH_FORCE_RESCHEDULE), "schedule > schedule now");
     modify(true);

@@ -80,6 +80,12 @@ protected:
             activity.setRemainingDuration(schedule::BaseSpan(120, schedule::Days));
             activities.createActivity(activity);
         }
+        // One counted in hours, as an import brings it.
+        Activity hours("A1030", schedule::Hours);
+        hours.setDescription("Step in hours");
+        hours.setOriginalDuration(schedule::BaseSpan(350, schedule::Hours));
+        hours.setRemainingDuration(schedule::BaseSpan(350, schedule::Hours));
+        activities.createActivity(hours);
         ASSERT_TRUE(project.serializer().serialize(wxString(m_path), false));
         open();
         ASSERT_NE(m_view, nullptr);
@@ -192,6 +198,45 @@ TEST_F(DurationBoxJourney, ARefusedDurationIsSaidAndStaysInTheBoxUntilMendedOrGi
     EXPECT_EQ(activity("A1020")->getOriginalDuration().count, 120);
     EXPECT_EQ(steps(), before + 1);
     EXPECT_EQ(boxes.shown.size(), 4u);
+}
+
+// The box over an activity counted in hours shows its count of hours and reads a count typed there in hours:
+// Enter on the box as it opened changes nothing, and 20 typed makes 20 hours. An emptied box is refused, as
+// the editor refuses an empty duration, whether Enter or a click on the chart leaves it.
+TEST_F(DurationBoxJourney, TheBoxReadsACountInTheActivitysOwnUnitAndRefusesNone)
+{
+    ReturnToMessageBoxes boxes;
+    std::size_t const before = steps();
+    DirectVisualTextCtrl* const box = openDurationBox("A1030");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetValue(), "350");
+    realinput::press(WXK_RETURN);
+    EXPECT_EQ(m_view->directVisualTextBox(), nullptr);
+    EXPECT_EQ(activity("A1030")->getOriginalDuration(), schedule::BaseSpan(350, schedule::Hours))
+        << "the box left as it was changed the duration";
+    EXPECT_EQ(steps(), before) << "the box left as it was made a step";
+
+    ASSERT_NE(openDurationBox("A1030"), nullptr);
+    realinput::press('a', wxMOD_CONTROL);
+    realinput::type("20");
+    realinput::press(WXK_RETURN);
+    EXPECT_EQ(activity("A1030")->getOriginalDuration(), schedule::BaseSpan(20, schedule::Hours));
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+
+    // Emptied, then left by Enter and by a click on the empty chart.
+    ASSERT_NE(openDurationBox("A1010"), nullptr);
+    realinput::press('a', wxMOD_CONTROL);
+    realinput::press(WXK_BACK);
+    realinput::press(WXK_RETURN);
+    ASSERT_NO_FATAL_FAILURE(expectRefused(boxes, 0, ""));
+    wxSize const size = m_view->m_visualWindow->GetClientSize();
+    clickAt(m_view->m_visualWindow->ClientToScreen(wxPoint(size.x - 60, size.y - 60)));
+    ASSERT_NO_FATAL_FAILURE(expectRefused(boxes, 1, ""));
+    EXPECT_EQ(activity("A1010")->getOriginalDuration().count, 120);
+    EXPECT_EQ(steps(), before + 1);
+    realinput::press(WXK_ESCAPE);
+    EXPECT_EQ(m_view->directVisualTextBox(), nullptr);
 }
 
 } // namespace

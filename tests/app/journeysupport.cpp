@@ -243,9 +243,24 @@ wxPoint nodePart(ProjectView* view, wxString const& id, int part)
             node->m_parts.at(static_cast<MR_NetworkActivity::NetworkIntersectionType>(part)));
         if (area == nullptr)
             return wxPoint();
-        dpoint const middle =
-            canvas.userToDevice(dpoint{area->m_x + area->m_width / 2, area->m_y + area->m_height / 2});
-        return canvas.ClientToScreen(wxPoint(int(middle.x), int(middle.y)));
+        // The middle of the part, or where the part shows beside others that lie over it (the duration of a
+        // short node under its start node): the first point whose click the chart takes for the part.
+        auto const takenFor = [&canvas, node, part](dpoint const& user) {
+            auto const* const hit = dynamic_cast<MR_NetworkActivity const*>(
+                canvas.regions().findIntersectingRegion(user, MR_ANY));
+            return hit == node && static_cast<int>(hit->m_hitPart) == part;
+        };
+        dpoint user{area->m_x + area->m_width / 2, area->m_y + area->m_height / 2};
+        for (int step = 0; step < 81 && !takenFor(user); ++step) {
+            dpoint const tried{area->m_x + area->m_width * (1 + step % 9) / 10,
+                               area->m_y + area->m_height * (1 + step / 9) / 10};
+            if (takenFor(tried)) {
+                user = tried;
+                break;
+            }
+        }
+        dpoint const device = canvas.userToDevice(user);
+        return canvas.ClientToScreen(wxPoint(int(device.x), int(device.y)));
     }
     return wxPoint();
 }

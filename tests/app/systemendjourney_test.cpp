@@ -129,18 +129,27 @@ public:
             return choosePath(chooser, path);
         }
         // A refusal the user reads when the end comes: the program is ready for it once the box waits.
-        if (m_readyAtRefusal && dialog->GetTitle() == "Invalid Value") {
-            m_readyAtRefusal = false;
+        if (!m_readyAt.empty() && dialog->GetTitle() == m_readyAt) {
+            if (m_answeredFirst > 0) {
+                --m_answeredFirst;
+                return wxID_OK;
+            }
+            m_readyAt.clear();
             wxGetApp().CallAfter([] { note("ready", "ready\n"); });
         }
         return wxID_NONE;
     }
     void Exit(wxDialog*) override {}
-    // Says "ready" once, when the first "Invalid Value" box is up.
-    void readyAtRefusal() { m_readyAtRefusal = true; }
+    // Says "ready" once, when a box of that title is up, the `answered` before it answered OK.
+    void readyAtRefusal(wxString const& title = "Invalid Value", int answered = 0)
+    {
+        m_readyAt = title;
+        m_answeredFirst = answered;
+    }
 
 private:
-    bool m_readyAtRefusal = false;
+    wxString m_readyAt;
+    int m_answeredFirst = 0;
 };
 
 // The end of the session as the toolkit tells it to the application, once the parent asks for it (the file
@@ -232,7 +241,10 @@ wxTextCtrl* resourceTotal(ProjectView* view, wxString const& resource)
 // uncountable duration" a description and an Original Duration the calendar cannot count, with "resource
 // totals" a Total that reads for Crew and one that does not for Crane in the Resources pane; with
 // "description and refused duration, then quit" a description and an Original Duration that does not read,
-// and then Ctrl+Q, whose refusal box stays up. With QUORVAL_END_OTHER set, the project Other is open first
+// and then Ctrl+Q, whose refusal box stays up; with "refused lag, then save" the lag, then Ctrl+S, whose
+// refusal is answered, and Return in the cell, whose refusal box stays up; with "description, then a loop" a description, then in the Predecessors pane the ID of
+// P100's successor, whose relationship would make a loop: the command's own box says so and stays up. With
+// QUORVAL_END_OTHER set, the project Other is open first
 // and a description typed into its Activity Editor. Writes down what the fields hold, and runs until its end
 // comes.
 int typeChild(char* program)
@@ -274,8 +286,12 @@ int typeChild(char* program)
         view->m_frame->ProcessWindowEvent(show);
     }
     std::string const typing = setting("QUORVAL_END_TYPING");
-    if (typing == "refused lag")
+    bool const saves = typing == "refused lag, then save";
+    bool const loops = typing == "description, then a loop";
+    if (typing == "refused lag" || saves)
         journey::showPanes(view, {pane_successors});
+    if (loops)
+        journey::showPanes(view, {pane_predecessors});
     if (typing == "resource totals")
         journey::showPanes(view, {pane_resources});
     realinput::focusTopLevel(view->m_frame);
@@ -286,7 +302,7 @@ int typeChild(char* program)
     EditActivity* const editor = view->m_editActivity;
     bool const quits = typing == "description and refused duration, then quit";
     if (typing == "description and field" || typing == "description and refused start" ||
-        typing == "description and uncountable duration" || quits) {
+        typing == "description and uncountable duration" || quits || loops) {
         if (!typeOver(editor->m_description, kTypedDescription))
             return 6;
         note("typed", "description: " + editor->m_description->GetValue().utf8_string() + "\n");
@@ -294,6 +310,12 @@ int typeChild(char* program)
             if (!realinput::clickGridValue(grid, "Contract no"))
                 return 7;
             realinput::type(kTypedContract);
+        } else if (loops) {
+            wxGrid* const predecessors = view->predecessorsPanel()->m_grid;
+            if (predecessors->GetNumberRows() != 1)
+                return 7;
+            realinput::clickAt(journey::gridCell(predecessors, 0, PredSuccPanel::COL_ID));
+            realinput::type("P110");
         } else if (typing == "description and refused start") {
             // A Start the editor refuses beside the description.
             wxTextCtrl* const start = editor->m_start->entry();
@@ -310,7 +332,7 @@ int typeChild(char* program)
             return 7;
         realinput::press('a', wxMOD_CONTROL);
         realinput::type("12-3");
-    } else if (typing == "refused lag") {
+    } else if (typing == "refused lag" || saves) {
         wxGrid* const successors = view->successorsPanel()->m_grid;
         if (successors->GetNumberRows() < 2 || successors->GetCellValue(0, PredSuccPanel::COL_ID) != "P110")
             return 7;
@@ -338,6 +360,21 @@ int typeChild(char* program)
         // Ready once Quit's walk says the refusal in its box and waits for the user there.
         dialogs.readyAtRefusal();
         realinput::press('q', wxMOD_CONTROL);
+        return 9;
+    }
+    if (saves) {
+        // Save's walk says the refusal, answered; Return in the cell, which holds the lag again, says it once
+        // more, and the program is ready once that box waits.
+        dialogs.readyAtRefusal("Invalid Value", 1);
+        realinput::press('s', wxMOD_CONTROL);
+        realinput::settle();
+        realinput::press(WXK_RETURN);
+        return 9;
+    }
+    if (loops) {
+        // Ready once the command says in its own box that the relationship would make a loop.
+        dialogs.readyAtRefusal("Could not create relationship");
+        realinput::press(WXK_RETURN);
         return 9;
     }
     note("ready", "ready\n");
@@ -733,8 +770,10 @@ TEST_P(TypingAtTheEnd, TheTypingIsEnteredAndKeptInTheCopy)
     } else if (typing == "description and refused duration, then quit") {
         ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
         ASSERT_EQ(valueOf(typed, "duration: "), kRefusedDuration) << typed;
-    } else if (typing == "refused lag") {
+    } else if (typing == "refused lag" || typing == "refused lag, then save") {
         ASSERT_EQ(valueOf(typed, "lag: "), kRefusedLag) << typed;
+    } else if (typing == "description, then a loop") {
+        ASSERT_EQ(valueOf(typed, "description: "), kTypedDescription) << typed;
     } else if (typing == "resource totals") {
         ASSERT_EQ(valueOf(typed, "crew: "), kCrewTotal) << typed;
         ASSERT_EQ(valueOf(typed, "crane: "), kCraneTotal) << typed;
@@ -837,6 +876,16 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Plan.qvx: activity P100, Original Duration: \"4.5\""},
                    SIGHUP,
                    Held{kOtherDescription, "", 41000000}},
+        TypingLeft{"kill -TERM while a lag refused at Ctrl+S is refused again at Return",
+                   "refused lag, then save",
+                   false,
+                   Held{"", "", 41000000},
+                   {"Plan.qvx: activity P100, Successors: Lag: \"2.5\""}},
+        TypingLeft{"kill -TERM while a command's own box says a relationship would make a loop",
+                   "description, then a loop",
+                   false,
+                   Held{"", "", 41000000},
+                   {"Plan", "P100", "Description", kTypedDescription}},
         TypingLeft{"the end of the session while Quit's box refuses",
                    "description and refused duration, then quit",
                    false,
@@ -855,6 +904,8 @@ INSTANTIATE_TEST_SUITE_P(
                 : typing == "description and uncountable duration" ? "DescriptionAndUncountableDuration"
                 : typing == "resource totals"                      ? "ResourceTotals"
                 : typing == "description and refused duration, then quit" ? "RefusedDurationUnderQuitsBox"
+                : typing == "refused lag, then save"                      ? "RefusedLagUnderSavesBox"
+                : typing == "description, then a loop"                    ? "DescriptionUnderACommandsBox"
                                                                           : "DescriptionAndField") +
                end + (info.param.otherKept.description.empty() ? "" : "WithAnotherProject");
     });

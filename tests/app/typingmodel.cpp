@@ -37,12 +37,14 @@ char const* kindName(Kind kind)
         return "refused";
     case Kind::Uncountable:
         return "uncountable";
+    case Kind::Untouched:
+        return "left as it opened";
     }
     return "";
 }
 
 // What the user types of each kind into each pane.
-std::string validText(Pane pane, Numbers& numbers)
+std::string validText(Pane pane, int activity, Numbers& numbers)
 {
     static char const* const weights[] = {"7.5", "12", "3.25", "0.5", "42"};
     static char const* const totals[] = {"24", "32", "40", "8"};
@@ -55,13 +57,17 @@ std::string validText(Pane pane, Numbers& numbers)
     case Pane::Resources:
         return numbers.pick(totals);
     case Pane::Editor:
-    case Pane::DurationBox:
-        return std::to_string(4 + numbers.below(6));
+    case Pane::DurationBox: {
+        // Four to nine days, or four to nine times 24 hours where the activity counts in hours: a node short
+        // enough to hide its duration under its start node could not be typed into.
+        int const days = 4 + numbers.below(6);
+        return std::to_string(Values().unit[activity] == 'h' ? days * 24 : days);
+    }
     }
     return std::string();
 }
 
-std::string refusedText(Pane pane)
+std::string refusedText(Pane pane, Numbers& numbers)
 {
     switch (pane) {
     case Pane::Fields:
@@ -75,7 +81,8 @@ std::string refusedText(Pane pane)
         // The duration emptied: the field takes no letters.
         return "";
     case Pane::DurationBox:
-        return "-3";
+        // Or the box emptied.
+        return numbers.chance(50) ? "-3" : "";
     }
     return std::string();
 }
@@ -129,14 +136,33 @@ std::string describe(Step const& step)
     std::ostringstream out;
     switch (step.act) {
     case Act::Type:
-        out << "type \"" << step.text << "\" (" << kindName(step.kind) << ") into " << projectName(step.project)
-            << "'s " << paneName(step.pane) << " of " << activityId(step.activity);
+        if (step.kind == Kind::Untouched)
+            out << "open " << projectName(step.project) << "'s " << paneName(step.pane) << " of "
+                << activityId(step.activity) << " and leave it as it opened";
+        else
+            out << "type \"" << step.text << "\" (" << kindName(step.kind) << ") into "
+                << projectName(step.project) << "'s " << paneName(step.pane) << " of "
+                << activityId(step.activity);
         break;
     case Act::TabSwitch:
         out << "click the other project's tab";
         break;
     case Act::Dialog:
         out << "open File > Project Info... and close it with Escape";
+        break;
+    case Act::Escape:
+        out << (step.twice ? "click the other project's tab and back, then Escape" : "Escape");
+        break;
+    case Act::Insert:
+        out << (step.twice ? "Ctrl+U where the keyboard is" : "Insert > Unrelated Activity");
+        break;
+    case Act::SaveAs:
+        out << "File > Save As..., its own name chosen";
+        break;
+    case Act::KillUnderCommandsBox:
+        out << "click C1040, type \"" << step.text << "\" (" << kindName(step.kind)
+            << ") into its Original Duration, then C1050 into its Predecessors, and kill -TERM while the "
+               "command's box says the loop";
         break;
     case Act::ClickActivity:
         out << "click " << activityId(step.activity);
@@ -169,10 +195,11 @@ std::string describe(Step const& step)
 bool Values::operator==(Values const& other) const
 {
     for (int a = 0; a < kActivities; ++a) {
-        if (weight[a] != other.weight[a] || crew[a] != other.crew[a] || duration[a] != other.duration[a])
+        if (weight[a] != other.weight[a] || crew[a] != other.crew[a] || duration[a] != other.duration[a] ||
+            unit[a] != other.unit[a])
             return false;
     }
-    return lag[0] == other.lag[0] && lag[1] == other.lag[1];
+    return lag[0] == other.lag[0] && lag[1] == other.lag[1] && activities == other.activities;
 }
 
 std::string Values::text() const
@@ -187,6 +214,10 @@ std::string Values::text() const
     out << ", duration";
     for (int d : duration)
         out << ' ' << d;
+    out << ", unit";
+    for (char u : unit)
+        out << ' ' << u;
+    out << ", activities " << activities;
     return out.str();
 }
 
@@ -213,7 +244,13 @@ std::optional<Values> Values::fromText(std::string const& text)
         return std::nullopt;
     for (int& d : values.duration)
         in >> d;
-    if (in.fail())
+    in >> comma >> word;
+    if (comma != ',' || word != "unit")
+        return std::nullopt;
+    for (char& u : values.unit)
+        in >> u;
+    in >> comma >> word >> values.activities;
+    if (comma != ',' || word != "activities" || in.fail())
         return std::nullopt;
     return values;
 }
@@ -234,9 +271,9 @@ bool paneEdits(Pane pane, int activity, bool network)
 
 bool Model::keptOnPaneClick(Pane pane)
 {
-    // The Activity Editor and the Resources pane keep their typing until a step on the project; the grids
-    // and the network's box enter theirs when the keyboard goes to another pane of the project.
-    return pane == Pane::Editor || pane == Pane::Resources;
+    // The Activity Editor keeps its typing until a step on the project or another activity; the other panes
+    // enter theirs when the keyboard goes to another pane of the project.
+    return pane == Pane::Editor;
 }
 
 bool Model::modified(int project) const
@@ -269,6 +306,15 @@ std::string Model::currentText(int project, Pane pane, int activity) const
     return out.str();
 }
 
+void Model::commandDone(int project, Values const& after)
+{
+    // A new command drops the undone ones: a saved state among them is gone.
+    if (savedAt[project] > static_cast<int>(history[project].size()))
+        savedAt[project] = -1;
+    history[project].push_back(entered[project]);
+    entered[project] = after;
+}
+
 void Model::enter(int project, Pending const& typing)
 {
     Values after = entered[project];
@@ -295,11 +341,41 @@ void Model::enter(int project, Pending const& typing)
     // its Apply applies them, one step whatever the figures.
     if (after == entered[project] && typing.pane != Pane::Resources)
         return;
-    // A new command drops the undone ones: a saved state among them is gone.
-    if (savedAt[project] > static_cast<int>(history[project].size()))
-        savedAt[project] = -1;
-    history[project].push_back(entered[project]);
-    entered[project] = after;
+    commandDone(project, after);
+}
+
+void Model::save(int project)
+{
+    saved[project] = entered[project];
+    savedAt[project] = static_cast<int>(history[project].size());
+    changedAside[project] = false;
+}
+
+void Model::end(bool underCommand, Expected& expected)
+{
+    for (int project = 0; project < kProjects; ++project) {
+        if (!pending[project])
+            continue;
+        Pending const typing = *pending[project];
+        pending[project].reset();
+        // A value the activity already holds is no typing.
+        if (typing.kind == Kind::Valid && currentText(project, typing.pane, typing.activity) == typing.text)
+            continue;
+        // Under the command's box the history takes no command: the project's typing is named, as typed.
+        bool const named = typing.kind != Kind::Valid || (underCommand && project == front);
+        if (!named) {
+            enter(project, typing);
+            continue;
+        }
+        this->named.push_back(std::string(projectName(project)) + ".qvx: activity " +
+                              activityId(typing.activity) + ", " + fieldWords(typing.pane) + ": \"" +
+                              typing.text + "\"");
+    }
+    for (int project = 0; project < kProjects; ++project)
+        copied[project] = modified(project);
+    ended = true;
+    killed = true;
+    expected.ends = true;
 }
 
 void Model::resolve(int project)
@@ -308,7 +384,7 @@ void Model::resolve(int project)
     if (m_resolution < m_step->resolutions.size())
         answer = m_step->resolutions[m_resolution];
     else if (*m_answering)
-        answer = (*m_answering)(pending[project]->pane);
+        answer = (*m_answering)(pending[project]->pane, pending[project]->activity);
     else
         throw std::logic_error("a refusal the step has no answer for: " + describe(*m_step));
     ++m_resolution;
@@ -349,26 +425,40 @@ Expected Model::apply(Step const& step, Answering const& answering)
         // The activity is clicked first; after a refusal is answered, clicked again.
         if (!walk(front, expected) && !walk(front, expected))
             throw std::logic_error("a refusal after a mend: " + describe(step));
-        pending[front] = Pending{step.pane, step.activity, step.kind, step.text};
+        // A box left as it opened holds nothing.
+        if (step.kind != Kind::Untouched)
+            pending[front] = Pending{step.pane, step.activity, step.kind, step.text};
         break;
     case Act::TabSwitch:
         front = 1 - front;
         break;
-    case Act::Dialog:
-        break;
     case Act::ClickActivity:
+    case Act::Dialog:
+        // A dialog comes of a command of the window, which enters the typing first.
         walk(front, expected);
         break;
     case Act::ClickPane:
         if (pending[front] && !keptOnPaneClick(pending[front]->pane))
             walk(front, expected);
         break;
-    case Act::Save:
+    case Act::Escape:
+        // Given up in its pane, where the keyboard is (put back there as the project comes to the front).
+        pending[front].reset();
+        break;
+    case Act::Insert:
         if (walk(front, expected)) {
-            saved[front] = entered[front];
-            savedAt[front] = static_cast<int>(history[front].size());
-            changedAside[front] = false;
+            Values after = entered[front];
+            ++after.activities;
+            commandDone(front, after);
+            // The insertion marks the project changed beside its command too (its layout places the new
+            // activity): an Undo back to the last save leaves the project unsaved.
+            changedAside[front] = true;
         }
+        break;
+    case Act::Save:
+    case Act::SaveAs:
+        if (walk(front, expected))
+            save(front);
         break;
     case Act::Undo:
         // Undo is offered only while the history has a step to take back.
@@ -389,35 +479,22 @@ Expected Model::apply(Step const& step, Answering const& answering)
                 return expected;
         }
         if (step.save) {
-            for (int project = 0; project < kProjects; ++project) {
-                saved[project] = entered[project];
-                savedAt[project] = static_cast<int>(history[project].size());
-                changedAside[project] = false;
-            }
+            for (int project = 0; project < kProjects; ++project)
+                save(project);
         }
         ended = true;
         expected.ends = true;
         break;
     }
     case Act::Kill:
-        for (int project = 0; project < kProjects; ++project) {
-            if (!pending[project])
-                continue;
-            Pending const typing = *pending[project];
-            pending[project].reset();
-            if (typing.kind == Kind::Valid) {
-                enter(project, typing);
-            } else {
-                named.push_back(std::string(projectName(project)) + ".qvx: activity " +
-                                activityId(typing.activity) + ", " + fieldWords(typing.pane) + ": \"" +
-                                typing.text + "\"");
-            }
-        }
-        for (int project = 0; project < kProjects; ++project)
-            copied[project] = modified(project);
-        ended = true;
-        killed = true;
-        expected.ends = true;
+        end(false, expected);
+        break;
+    case Act::KillUnderCommandsBox:
+        // The click on C1040 enters what the project holds, as any click on an activity.
+        if (!walk(front, expected) && !walk(front, expected))
+            throw std::logic_error("a refusal after a mend: " + describe(step));
+        pending[front] = Pending{Pane::Editor, 1, step.kind, step.text};
+        end(true, expected);
         break;
     }
     return expected;
@@ -434,29 +511,38 @@ std::vector<Step> makeSequence(std::uint64_t seed, int index, int length)
         Step step;
         bool const last = static_cast<int>(steps.size()) + 1 >= length;
         int const roll = numbers.below(100);
-        if (last)
-            step.act = numbers.chance(60) ? Act::Kill : Act::Quit;
-        else if (roll < 40)
+        if (last) {
+            int const end = numbers.below(100);
+            step.act = end < 45 ? Act::Kill : end < 65 ? Act::KillUnderCommandsBox : Act::Quit;
+        } else if (roll < 34) {
             step.act = Act::Type;
-        else if (roll < 50)
+        } else if (roll < 42) {
             step.act = Act::TabSwitch;
-        else if (roll < 55)
+        } else if (roll < 46) {
             step.act = Act::Dialog;
-        else if (roll < 65)
+        } else if (roll < 54) {
             step.act = Act::ClickActivity;
-        else if (roll < 72)
+        } else if (roll < 60) {
             step.act = Act::ClickPane;
-        else if (roll < 81)
+        } else if (roll < 66) {
+            step.act = Act::Escape;
+        } else if (roll < 72) {
+            step.act = Act::Insert;
+        } else if (roll < 79) {
             step.act = Act::Save;
-        else if (roll < 89)
+        } else if (roll < 82) {
+            step.act = Act::SaveAs;
+        } else if (roll < 89) {
             step.act = Act::Undo;
-        else if (roll < 95)
+        } else if (roll < 95) {
             step.act = Act::ScheduleNow;
-        else
+        } else {
             step.act = Act::Quit;
+        }
         step.project = numbers.below(kProjects);
         step.activity = numbers.below(kActivities);
         step.save = numbers.chance(50);
+        step.twice = numbers.chance(50);
         if (step.act == Act::Type) {
             // U shows the network, where the box over a node takes a duration; T the bar chart.
             bool const network = step.project == 1;
@@ -465,21 +551,31 @@ std::vector<Step> makeSequence(std::uint64_t seed, int index, int length)
                 step.activity = numbers.below(kActivities);
             } while (!paneEdits(step.pane, step.activity, network));
             int const kindRoll = numbers.below(100);
-            step.kind = kindRoll < 55                                           ? Kind::Valid
+            // The box over C1050, counted in hours, is also opened and left as it opened.
+            bool const untouched = step.pane == Pane::DurationBox && step.activity == 2 && kindRoll < 25;
+            step.kind = untouched                                       ? Kind::Untouched
+                        : kindRoll < 55                                 ? Kind::Valid
                         : kindRoll < 85 || !takesUncountable(step.pane) ? Kind::Refused
-                                                                                  : Kind::Uncountable;
-            step.text = step.kind == Kind::Valid     ? validText(step.pane, numbers)
-                        : step.kind == Kind::Refused ? refusedText(step.pane)
-                                                     : std::string("99999999");
+                                                                        : Kind::Uncountable;
+            step.text = step.kind == Kind::Valid       ? validText(step.pane, step.activity, numbers)
+                        : step.kind == Kind::Refused   ? refusedText(step.pane, numbers)
+                        : step.kind == Kind::Untouched ? std::string()
+                                                       : std::string("99999999");
+        }
+        if (step.act == Act::KillUnderCommandsBox) {
+            int const kindRoll = numbers.below(100);
+            step.kind = kindRoll < 60 ? Kind::Valid : Kind::Refused;
+            step.text = step.kind == Kind::Valid ? validText(Pane::Editor, 1, numbers)
+                                                 : refusedText(Pane::Editor, numbers);
         }
         // The user's answers to the refusals the step meets, chosen as the step is applied.
         std::vector<Resolution> answered;
-        model.apply(step, [&numbers, &answered](Pane refused) {
+        model.apply(step, [&numbers, &answered](Pane refused, int activity) {
             Resolution answer;
             answer.mend = numbers.chance(60);
             answer.pane = refused;
             if (answer.mend)
-                answer.text = validText(refused, numbers);
+                answer.text = validText(refused, activity, numbers);
             answered.push_back(answer);
             return answer;
         });

@@ -4,11 +4,14 @@
 // the model the seeded typing journey holds the real program to. It knows no window: the same seed gives the
 // same steps and the same expectations on every machine.
 //
-// The projects T and U each hold C1030, C1040 and C1050 of three days, one after the other, the number field
-// Weight, and Crew working 16 hours on each activity; U is shown as the network. A step types a value (one
-// the program takes, one it refuses, or one the schedule cannot count) into a pane, switches the tab, opens
-// and closes a dialog, clicks another activity or another pane, saves, undoes, schedules, quits (the
-// questions answered Yes or No) or ends the program as the system does (kill -TERM).
+// The projects T and U each hold C1030 and C1040 of three days and C1050 of 120 hours, one after the other,
+// the number field Weight, and Crew working 16 hours on each activity; U is shown as the network. A step
+// types a value (one the program takes, one it refuses, or one the schedule cannot count; in the network's
+// box also none, the box left as it opened) into a pane, gives the typing up with Escape (also after a tab
+// round trip), switches the tab, opens and closes a dialog by a command, clicks another activity or another
+// pane, inserts an activity (by the menu or by its key, pressed where the keyboard is), saves (also by Save
+// As), undoes, schedules, quits (the questions answered Yes or No) or ends the program as the system does
+// (kill -TERM), also while a command shows a box of its own.
 
 #include <cstdint>
 #include <functional>
@@ -27,8 +30,26 @@ char const* projectName(int project);
 char const* activityId(int activity);
 
 enum class Pane { Fields, Predecessors, Successors, Resources, Editor, DurationBox };
-enum class Kind { Valid, Refused, Uncountable };
-enum class Act { Type, TabSwitch, Dialog, ClickActivity, ClickPane, Save, Undo, ScheduleNow, Quit, Kill };
+// Untouched: the network's box opened and left as it opened, which holds no typing.
+enum class Kind { Valid, Refused, Uncountable, Untouched };
+enum class Act {
+    Type,
+    TabSwitch,
+    Dialog,
+    ClickActivity,
+    ClickPane,
+    Save,
+    Undo,
+    ScheduleNow,
+    Quit,
+    Kill,
+    Escape,
+    Insert,
+    SaveAs,
+    // On C1040: its Original Duration typed into the Activity Editor, then in the Predecessors pane the ID of
+    // C1050, whose relationship would make a loop; kill -TERM while the command says so in its own box.
+    KillUnderCommandsBox,
+};
 
 char const* paneName(Pane pane);
 
@@ -52,6 +73,9 @@ struct Step {
     std::string text;
     // Quit: the questions whether to save answered Yes (else No).
     bool save = false;
+    // Escape: after the other project's tab and back. Insert: by its key (Ctrl+U) where the keyboard is,
+    // else by the menu.
+    bool twice = false;
     // For each refusal the step meets, in order: what the user does about it.
     std::vector<Resolution> resolutions;
 };
@@ -60,16 +84,20 @@ struct Step {
 std::string describe(Step const& step);
 
 // What the projects' activities hold of what the panes edit: the Weight (-1 for none), the lags of C1030 to
-// C1040 and of C1040 to C1050, Crew's total hours and the original duration in days.
+// C1040 and of C1040 to C1050, Crew's total hours, the original duration and the unit it counts in ('d' for
+// days, 'h' for hours); and how many activities the project holds.
 struct Values {
     double weight[kActivities] = {-1, -1, -1};
     int lag[kActivities - 1] = {0, 0};
     double crew[kActivities] = {16, 16, 16};
-    int duration[kActivities] = {3, 3, 3};
+    int duration[kActivities] = {3, 3, 120};
+    char unit[kActivities] = {'d', 'd', 'h'};
+    int activities = kActivities;
 
     bool operator==(Values const& other) const;
     bool operator!=(Values const& other) const { return !(*this == other); }
-    // "weight -1 7.5 -1, lag 0 4, crew 16 16 24, duration 3 5 3", as the children write it down.
+    // "weight -1 7.5 -1, lag 0 4, crew 16 16 24, duration 3 5 120, unit d d h, activities 3", as the children
+    // write it down.
     std::string text() const;
     static std::optional<Values> fromText(std::string const& text);
 };
@@ -91,7 +119,7 @@ struct Expected {
 };
 
 // Says what the user does about a refusal of the pane's typing, when the step does not say it yet.
-using Answering = std::function<Resolution(Pane refused)>;
+using Answering = std::function<Resolution(Pane refused, int activity)>;
 
 class Model {
 public:
@@ -125,6 +153,12 @@ private:
     // Enters the project's typing as the steps on the project do; false when it was refused (and said).
     bool walk(int project, Expected& expected);
     void enter(int project, Pending const& typing);
+    // A command of the project that leaves its values `after`.
+    void commandDone(int project, Values const& after);
+    void save(int project);
+    // The end as the system asks for it; `underCommand`: while a command of the project in front shows its
+    // own box.
+    void end(bool underCommand, Expected& expected);
     void resolve(int project);
 
     // While a step is applied: its answers to refusals, and where they stand.

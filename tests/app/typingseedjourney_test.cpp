@@ -1,11 +1,14 @@
 // Random sequences of what a user does with typing in two open projects, each sequence in the real program, a
 // child of this one on an X server of the test's own, driven with the keys and clicks of that display:
 // a value the pane takes, one it refuses or one the schedule cannot count typed into any pane that takes
-// typing, in either project, among tab switches, a dialog opened and closed, clicks on another activity or
-// pane, Ctrl+S, Ctrl+Z, F2, Ctrl+Q answered Yes or No, and kill -TERM. After each sequence the project files,
-// the copies the end kept and the words of the next start are held to the model of what was typed
-// (typingmodel.h): every value the program takes entered once on its own activity, every refused one said
-// with its own project in front or named at the next start, nothing dropped without a word, no crash.
+// typing (the network's box also opened over a duration in hours and left as it opened, or emptied), in
+// either project, among tab switches, Escape (also after a tab round trip), a dialog opened and closed,
+// clicks on another activity or pane, Insert by the menu or by Ctrl+U where the keyboard is, Ctrl+S, Save As,
+// Ctrl+Z, F2, Ctrl+Q answered Yes or No, and kill -TERM, also while a command shows its own box. After each
+// sequence the project files, the copies the end kept and the words of the next start are held to the model
+// of what was typed (typingmodel.h): every value the program takes entered once on its own activity, every
+// refused one said with its own project in front or named at the next start, nothing dropped without a word,
+// no crash.
 //
 // The sequences come from a seed: QUORVAL_TYPING_SEED (a number; 1729 unless set), QUORVAL_TYPING_SEQUENCES
 // (how many; 24 unless set), QUORVAL_TYPING_FIRST (the index of the first; 0), QUORVAL_TYPING_STEPS (the
@@ -35,7 +38,10 @@
 #include <wx/cmdproc.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/grid.h>
+#include <wx/modalhook.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -123,10 +129,14 @@ void writeProject(std::string const& path, int project)
     resources.addResource(std::make_shared<Resource>("Crew", Resource::Labor, "men", 10.0, schedule::Hours, 8.0,
                                                      currency_t(0), currency_t(0)));
     Activity const* previous = nullptr;
+    Values const initial;
     for (int a = 0; a < kActivities; ++a) {
-        Activity activity(activityId(a), schedule::Days);
+        // C1050 counted in hours, as an import brings it.
+        schedule::BaseUnit const unit = initial.unit[a] == 'h' ? schedule::Hours : schedule::Days;
+        Activity activity(activityId(a), unit);
         activity.setDescription(wxString("Step ") + activityId(a));
-        activity.setOriginalDuration(schedule::BaseSpan(3, schedule::Days));
+        activity.setOriginalDuration(schedule::BaseSpan(initial.duration[a], unit));
+        activity.setRemainingDuration(schedule::BaseSpan(initial.duration[a], unit));
         Activity const* const made = activities.createActivity(activity);
         resources.addAssignment(
             ResourceAssignment(made, resources["Crew"], ResourceAssignment::Total, 16.0, ResourceAssignment::Start));
@@ -145,6 +155,7 @@ void writeProject(std::string const& path, int project)
 Values valuesOf(ActivityManager& activities)
 {
     Values values;
+    values.activities = static_cast<int>(activities.getActivityCount());
     UserDefinedField const* const weight = activities.getUserDefinedFieldsLibrary().findByName("Weight");
     ResourceLibrary& resources = activities.resourceLibrary();
     for (int a = 0; a < kActivities; ++a) {
@@ -160,6 +171,9 @@ Values valuesOf(ActivityManager& activities)
             }
         }
         values.duration[a] = activity->getOriginalDuration().count;
+        values.unit[a] = activity->getOriginalDuration().unit == schedule::Hours  ? 'h'
+                         : activity->getOriginalDuration().unit == schedule::Days ? 'd'
+                                                                                  : '?';
         if (a + 1 < kActivities) {
             auto const link = activities.getRelationship(activity, *activities.getActivityPtr(activityId(a + 1)),
                                                          Relationship::FinishToStart);
@@ -206,7 +220,13 @@ struct Driven {
     int answerToSave = wxNO;
     // Refusals said since the start of the step.
     int refusals = 0;
+    // The program is ready for its end once a command says in its own box that a relationship would make a
+    // loop, and waits there for it.
+    bool readyAtTheLoop = false;
 };
+
+// The caption of the command's own box about a relationship that would make a loop.
+char const* const kLoopCaption = "Could not create relationship";
 
 Driven& driven()
 {
@@ -366,7 +386,13 @@ void typeInto(Step const& step)
         realinput::settle(30);
         if (view->directVisualTextBox() == nullptr)
             journal("no box over the duration");
-        realinput::type(text);
+        // The box opens holding the duration, all of it selected: typing replaces it, Backspace empties it.
+        if (step.kind == Kind::Untouched)
+            break;
+        if (text.empty())
+            realinput::press(WXK_BACK);
+        else
+            realinput::type(text);
         break;
     }
     }
@@ -405,12 +431,57 @@ void act(Step const& step, std::size_t& answered, std::function<void()> const& a
         resolve(step, answered);
 }
 
-// File > Project Info..., closed with Escape once it stands on the screen.
+// File > Project Info..., closed with Escape once it stands on the screen; typing the command stopped at
+// brings no dialog.
 void openAndCloseADialog(int project)
 {
-    realinput::escapeTheNextDialog([](std::string const& wrong) { journal(wrong); });
+    int const before = driven().refusals;
+    realinput::escapeTheNextDialog([before](std::string const& wrong) {
+        if (wrong != "no dialog came" || driven().refusals == before)
+            journal(wrong);
+    });
     journey::command(viewOf(project), 1031);
     realinput::focusTopLevel(viewOf(project)->m_frame);
+}
+
+// Answers File > Save As's chooser with the project's own file.
+class SaveAsItsOwnName : public wxModalDialogHook {
+public:
+    explicit SaveAsItsOwnName(wxString path) : m_path(std::move(path)) { Register(); }
+    ~SaveAsItsOwnName() override { Unregister(); }
+    int Enter(wxDialog* dialog) override
+    {
+        auto* const chooser = dynamic_cast<wxFileDialog*>(dialog);
+        if (chooser == nullptr)
+            return wxID_NONE;
+        journal("chooser of " + dialog->GetTitle().utf8_string());
+        return choosePath(chooser, m_path);
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    wxString m_path;
+};
+
+// On C1040 of the project in front, the Original Duration typed into the Activity Editor, then the ID of
+// C1050 into the Predecessors pane's row for a new one: the relationship would make a loop, which the command
+// says in its own box; the program is ready for its end there.
+void typeALoopUnderEditorTyping(Step const& step)
+{
+    ProjectView* const view = viewOf(frontProject());
+    typeOver(view->m_editActivity->m_originalDuration, step.text);
+    wxGrid* const grid = view->predecessorsPanel()->m_grid;
+    int const prompt = grid->GetNumberRows() - 1;
+    grid->MakeCellVisible(prompt, PredSuccPanel::COL_ID);
+    realinput::settle();
+    realinput::clickAt(journey::gridCell(grid, prompt, PredSuccPanel::COL_ID));
+    realinput::type("C1050");
+    driven().readyAtTheLoop = true;
+    realinput::press(WXK_RETURN);
+    realinput::settle();
+    // The end comes all the same; the journal says what went wrong.
+    journal("no box of the command came");
+    note("ready", "ready\n");
 }
 
 // True when the program ended with the step.
@@ -430,8 +501,33 @@ bool perform(Step const& step)
         clickTab(1 - frontProject());
         break;
     case Act::Dialog:
-        openAndCloseADialog(frontProject());
+        act(step, answered, [] { openAndCloseADialog(frontProject()); });
         break;
+    case Act::Escape:
+        if (step.twice) {
+            clickTab(1 - frontProject());
+            clickTab(1 - frontProject());
+        }
+        realinput::press(WXK_ESCAPE);
+        realinput::settle();
+        break;
+    case Act::Insert:
+        if (step.twice)
+            act(step, answered, [] { realinput::press('u', wxMOD_CONTROL); });
+        else
+            act(step, answered, [] { journey::command(viewOf(frontProject()), 1086); });
+        break;
+    case Act::SaveAs: {
+        SaveAsItsOwnName const chooser(driven().projects[frontProject()]->GetFilename());
+        act(step, answered, [] { journey::command(viewOf(frontProject()), wxID_SAVEAS); });
+        break;
+    }
+    case Act::KillUnderCommandsBox:
+        act(step, answered, [] { clickActivity(frontProject(), 1); });
+        if (answered > 0)
+            act(step, answered, [] { clickActivity(frontProject(), 1); });
+        typeALoopUnderEditorTyping(step);
+        return true;
     case Act::ClickActivity:
         act(step, answered, [&] { clickActivity(frontProject(), step.activity); });
         break;
@@ -487,6 +583,13 @@ int sequenceChild(char* program)
         journal("said " + frontName() + ": " + oneLine(caption + ": " + text));
         if (caption == "Save Changes?")
             return driven().answerToSave;
+        if (caption == kLoopCaption && driven().readyAtTheLoop) {
+            // The box stands until the end comes, as the user reads it: its own loop of events runs.
+            note("ready", "ready\n");
+            wxGUIEventLoop box;
+            wxEventLoopActivator const standing(&box);
+            box.Run();
+        }
         ++driven().refusals;
         return static_cast<int>((style & wxYES_NO) != 0 ? wxNO : wxOK);
     });
@@ -693,7 +796,8 @@ private:
             std::optional<Values> values[kProjects];
             int done[kProjects] = {-1, -1};
             for (std::string const& line : byStep[k]) {
-                if (line.rfind("said ", 0) == 0 && line.find(": Save Changes?: ") == std::string::npos)
+                if (line.rfind("said ", 0) == 0 && line.find(": Save Changes?: ") == std::string::npos &&
+                    line.find(std::string(": ") + kLoopCaption + ": ") == std::string::npos)
                     said.push_back(line.substr(5));
                 for (int project = 0; project < kProjects; ++project) {
                     std::string const valuesKey = std::string("values ") + projectName(project) + ": ";
@@ -746,7 +850,7 @@ private:
         pid_t const child = spawn(index, display, "sequence");
         if (child < 0)
             return header(index, steps) + "the program did not start";
-        bool const killed = steps.back().act == Act::Kill;
+        bool const killed = steps.back().act == Act::Kill || steps.back().act == Act::KillUnderCommandsBox;
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         int status = 0;
         bool exited = false;
@@ -843,7 +947,8 @@ TEST(TypingSequences, TheSameSeedGivesTheSameSteps)
         for (std::size_t k = 0; k < first.size(); ++k)
             EXPECT_EQ(describe(first[k]), describe(again[k]));
         ASSERT_FALSE(first.empty());
-        EXPECT_TRUE(first.back().act == Act::Kill || first.back().act == Act::Quit);
+        EXPECT_TRUE(first.back().act == Act::Kill || first.back().act == Act::KillUnderCommandsBox ||
+                    first.back().act == Act::Quit);
     }
 }
 

@@ -315,7 +315,7 @@ struct DurationText {
 
 TEST_F(TextBoxTest, TheDurationReadsTheLeadingDigits)
 {
-    DurationText const cases[] = {{"12", 12}, {"7x", 7}, {"", 0}, {"  +4", 4}};
+    DurationText const cases[] = {{"12", 12}, {"7x", 7}, {"  +4", 4}};
     for (DurationText const& c : cases) {
         DirectVisualTextCtrl* const box = openBox("A1000", false, true);
         ASSERT_NE(box, nullptr);
@@ -330,6 +330,9 @@ TEST_F(TextBoxTest, NegativeAndOverflowingDurationsAreRefused)
 {
     EXPECT_FALSE(parse_in_place_duration("-3"));
     EXPECT_FALSE(parse_in_place_duration("99999999999"));
+    // Nothing that reads as a count is no 0.
+    EXPECT_FALSE(parse_in_place_duration(""));
+    EXPECT_FALSE(parse_in_place_duration(" -"));
     EXPECT_EQ(*parse_in_place_duration("-0"), 0);
     EXPECT_EQ(*parse_in_place_duration("2147483647"), 2147483647);
     int const before = find("A1000")->getOriginalDuration().count;
