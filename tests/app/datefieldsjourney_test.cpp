@@ -829,6 +829,10 @@ TEST_F(LastDayFieldsJourney, TheLastDayOfTheDatesIsTakenAndDrawnOrRefusedWithThe
     EXPECT_NE(m_messages.back().Find("outside the years 1400 to 9999"), wxNOT_FOUND) << m_messages.back();
     drawnToTheEnd();
     m_messages.clear();
+    // The refused constraint stays typed, and every command waits for it until the user gives it up.
+    ASSERT_TRUE(editor().isModified());
+    press(&editor(), EditActivity::ID_CANCEL);
+    ASSERT_FALSE(editor().isModified());
 
     wxTEST_DIALOG(command(ProjectView::ID_BEGIN_UPDATE),
                   OnScreen<BeginUpdateDlg>([this, last](BeginUpdateDlg* dialog) {

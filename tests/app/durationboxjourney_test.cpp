@@ -3,10 +3,14 @@
 // as the user answers it, and the box stays with the refused text and the keyboard until the typing is mended
 // or given up, whether Enter or a click on the chart refused it.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 #include <wx/cmdproc.h>
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
@@ -119,12 +123,24 @@ protected:
         wxUIActionSimulator mouse;
         mouse.MouseMove(at);
         realinput::settle(5);
-        if (twice)
+        if (twice) {
+            // Clicks this soon after the last ones would be the toolkit's triple click, not a double click of
+            // their own: the user's hand pauses between two double clicks.
+            wxMilliSleep(std::max(0L, 2 * doubleClickMilliseconds() - m_sinceClick.Time()));
             mouse.MouseDblClick();
-        else
+        } else {
             mouse.MouseClick();
+        }
+        m_sinceClick.Start();
         realinput::settle(30);
     }
+    static long doubleClickMilliseconds()
+    {
+        gint time = 400;
+        g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, nullptr);
+        return time;
+    }
+    wxStopWatch m_sinceClick;
     // The box opened over the activity's duration by a double click, holding its duration all selected.
     DirectVisualTextCtrl* openDurationBox(char const* id)
     {
