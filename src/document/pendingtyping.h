@@ -52,11 +52,16 @@ public:
     // holds typing takes the keyboard back to where it was typed, as the user left it there.
     virtual void keyboardBack() {}
     // At an end of the program that cannot ask: enters what can be entered, field by field, and adds what
-    // cannot to `leftOut`. A pane whose typing is one field enters it as enterTyping does.
+    // cannot to `leftOut`. A pane whose typing is one field enters it as enterTyping does, and names it when
+    // it is refused.
     virtual TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
     {
-        static_cast<void>(leftOut);
-        return enterTyping();
+        std::vector<TypingLeftOut> held;
+        nameTyping(held);
+        TypingEntry const entry = enterTyping();
+        if (entry == TypingEntry::Refused)
+            leftOut.insert(leftOut.end(), held.begin(), held.end());
+        return entry;
     }
     // At an end that comes while a command of the project runs (its own box up), when the history takes no
     // command: adds every field the pane holds typing in to `leftOut`, as typed, entering nothing.

@@ -1037,16 +1037,6 @@ void EditUserDefinedFieldsDialog::nameTyping(std::vector<TypingLeftOut>& leftOut
         leftOut.push_back({m_typed->activity, m_typed->fieldName, m_typed->text});
 }
 
-TypingEntry EditUserDefinedFieldsDialog::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
-{
-    std::vector<TypingLeftOut> held;
-    nameTyping(held);
-    TypingEntry const entry = enterTyping();
-    if (entry == TypingEntry::Refused)
-        leftOut.insert(leftOut.end(), held.begin(), held.end());
-    return entry;
-}
-
 void EditUserDefinedFieldsDialog::keyboardLeft()
 {
     // Within the pane (the grid after Enter, a row's label) the keyboard has not left the typing.

@@ -114,8 +114,6 @@ public:
     // Enters what was typed into a cell. Refused: it stays there with the keyboard, the user told why (once
     // the selection has settled, while the rows are on their way to another selection).
     TypingEntry enterTyping() override;
-    // Names the typing when it cannot be entered.
-    TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
     bool holdsTyping() const override { return m_typed.holds(); }
     void nameTyping(std::vector<TypingLeftOut>& leftOut) const override;
     void keyboardBack() override;

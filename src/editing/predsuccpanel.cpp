@@ -650,16 +650,6 @@ void PredSuccPanel::nameTyping(std::vector<TypingLeftOut>& leftOut) const
                        typed});
 }
 
-TypingEntry PredSuccPanel::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
-{
-    std::vector<TypingLeftOut> held;
-    nameTyping(held);
-    TypingEntry const entry = enterTyping();
-    if (entry == TypingEntry::Refused)
-        leftOut.insert(leftOut.end(), held.begin(), held.end());
-    return entry;
-}
-
 void PredSuccPanel::OnCellChange(wxGridEvent& event)
 {
     if (m_busy)

@@ -80,8 +80,6 @@ public:
     // are about to show another activity, said once they have), and the cell's editor opens again holding
     // the text.
     TypingEntry enterTyping() override;
-    // As enterTyping; a refused cell is added to `leftOut` with the pane's and the column's name.
-    TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
     bool holdsTyping() const override { return m_typed.holds(); }
     void nameTyping(std::vector<TypingLeftOut>& leftOut) const override;
     // The open cell's text changed: typed, or put back as the cell holds it.

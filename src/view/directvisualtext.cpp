@@ -367,16 +367,6 @@ void DirectVisualTextPane::nameTyping(std::vector<TypingLeftOut>& leftOut) const
                        m_open->m_directVisualTextBox->GetValue()});
 }
 
-TypingEntry DirectVisualTextPane::enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut)
-{
-    std::vector<TypingLeftOut> held;
-    nameTyping(held);
-    TypingEntry const entry = enterTyping();
-    if (entry == TypingEntry::Refused)
-        leftOut.insert(leftOut.end(), held.begin(), held.end());
-    return entry;
-}
-
 // ---- The view's side
 
 void ProjectView::createDirectVisualTextBox(wxPoint position, wxSize size, Activity const* activity,

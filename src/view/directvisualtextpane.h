@@ -43,7 +43,6 @@ public:
     bool holdsTyping() const override;
     void keyboardMovedInProject() override;
     void keyboardBack() override;
-    TypingEntry enterWhatCanBeEntered(std::vector<TypingLeftOut>& leftOut) override;
     void nameTyping(std::vector<TypingLeftOut>& leftOut) const override;
 
 private:

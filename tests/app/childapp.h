@@ -35,6 +35,7 @@
 #include "document/projectdocument.h"
 #include "document/projectmanager.h"
 #include "document/projectserializer.h"
+#include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
 #include "model/storepoint.h"
@@ -277,6 +278,15 @@ inline void writePlan(std::string const& path)
     for (char const* id : {"P100", "P110"})
         storepoint->activityManager()->createActivity(Activity(id, schedule::Days));
     ASSERT_TRUE(project.serializer().serialize(wxString::FromUTF8(path), false));
+}
+
+// The description of the first activity of a project file, or "(does not open)".
+inline std::string firstDescription(std::string const& path)
+{
+    ProjectManager project;
+    if (!project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}))
+        return "(does not open)";
+    return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())->getDescription().utf8_string();
 }
 
 // A home folder of the children's own under /tmp (named after `tag`): settings that send nothing off the

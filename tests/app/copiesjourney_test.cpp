@@ -374,15 +374,6 @@ protected:
         }
         return copies;
     }
-    static std::string firstDescription(std::string const& path)
-    {
-        ProjectManager project;
-        if (!project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}))
-            return "(does not open)";
-        return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())
-            ->getDescription()
-            .utf8_string();
-    }
     static std::size_t activityCount(std::string const& path)
     {
         ProjectManager project;

@@ -410,16 +410,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return written();
     }
-    // The description of the first activity of a project file.
-    static std::string firstDescription(std::string const& path)
-    {
-        ProjectManager project;
-        if (!project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}))
-            return "(does not open)";
-        return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())
-            ->getDescription()
-            .utf8_string();
-    }
     // The messages the children showed, by their caption.
     std::vector<std::string> messages(std::string const& caption) const
     {

@@ -3,14 +3,10 @@
 // as the user answers it, and the box stays with the refused text and the keyboard until the typing is mended
 // or given up, whether Enter or a click on the chart refused it.
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
-#include <wx/stopwatch.h>
-#include <wx/utils.h>
 #include <wx/cmdproc.h>
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
@@ -118,33 +114,19 @@ protected:
         EXPECT_NE(at, wxPoint()) << "no node of " << id;
         return at;
     }
-    void clickAt(wxPoint const& at, bool twice = false)
+    void clickAt(wxPoint const& at)
     {
         wxUIActionSimulator mouse;
         mouse.MouseMove(at);
         realinput::settle(5);
-        if (twice) {
-            // Clicks this soon after the last ones would be the toolkit's triple click, not a double click of
-            // their own: the user's hand pauses between two double clicks.
-            wxMilliSleep(std::max(0L, 2 * doubleClickMilliseconds() - m_sinceClick.Time()));
-            mouse.MouseDblClick();
-        } else {
-            mouse.MouseClick();
-        }
-        m_sinceClick.Start();
+        mouse.MouseClick();
         realinput::settle(30);
     }
-    static long doubleClickMilliseconds()
-    {
-        gint time = 400;
-        g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, nullptr);
-        return time;
-    }
-    wxStopWatch m_sinceClick;
     // The box opened over the activity's duration by a double click, holding its duration all selected.
     DirectVisualTextCtrl* openDurationBox(char const* id)
     {
-        clickAt(nodePart(id, MR_NetworkActivity::NIT_DURATION), true);
+        realinput::doubleClickAt(nodePart(id, MR_NetworkActivity::NIT_DURATION));
+        realinput::settle(30);
         DirectVisualTextCtrl* const box = m_view->directVisualTextBox();
         EXPECT_NE(box, nullptr) << "no box over the duration of " << id;
         return box;

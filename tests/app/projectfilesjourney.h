@@ -408,15 +408,6 @@ protected:
         }
         return views;
     }
-    static std::string firstDescription(std::string const& path)
-    {
-        ProjectManager project;
-        if (!project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}))
-            return "(does not open)";
-        return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())
-            ->getDescription()
-            .utf8_string();
-    }
 
     // The folder "Share" on a small file system of its own, which holds Plan.qvx (and a lock of another
     // program's, when asked) and is then made read-only; false where the test may not mount one.

@@ -85,12 +85,13 @@ void click(wxWindow* window, bool doubleClick)
     wxUIActionSimulator mouse;
     wxRect const area = window->GetScreenRect();
     wxPoint const at = area.GetPosition() + wxPoint(area.width / 2, area.height / 2);
+    if (doubleClick) {
+        doubleClickAt(at);
+        return;
+    }
     mouse.MouseMove(at);
     handled();
-    if (doubleClick)
-        mouse.MouseDblClick();
-    else
-        mouse.MouseClick();
+    mouse.MouseClick();
     handled();
 }
 
@@ -211,6 +212,18 @@ void clickAt(wxPoint const& at)
     mouse.MouseMove(at);
     handled();
     mouse.MouseClick();
+    handled();
+}
+
+void doubleClickAt(wxPoint const& at)
+{
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    handled();
+    gint milliseconds = 400;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &milliseconds, nullptr);
+    wxMilliSleep(static_cast<unsigned long>(2 * milliseconds));
+    mouse.MouseDblClick();
     handled();
 }
 

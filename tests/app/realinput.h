@@ -29,6 +29,10 @@ void focusTopLevel(wxWindow* window);
 void click(wxWindow* window, bool doubleClick = false);
 // A left click in the middle of that pixel of the screen, as the user clicks.
 void clickAt(wxPoint const& at);
+// A double click on that pixel of the screen. It comes after a pause as long as the toolkit takes two clicks
+// for a double click, as a hand pauses between two double clicks: clicks following others at once would be
+// the toolkit's triple click.
+void doubleClickAt(wxPoint const& at);
 // A drag with the left button held, from one pixel of the screen to another, through the point halfway.
 void drag(wxPoint const& from, wxPoint const& to);
 // Turns the mouse wheel over that point of the screen, towards the bottom for positive notches and towards the

@@ -288,15 +288,6 @@ protected:
     {
         return valueOf(readFile(m_folder + "/recovered"), key);
     }
-    static std::string firstDescription(std::string const& path)
-    {
-        ProjectManager project;
-        if (!project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}))
-            return "(does not open)";
-        return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())
-            ->getDescription()
-            .utf8_string();
-    }
     // Whether the child wrote that it is ready to be killed, waiting for it at most a minute and a half.
     bool ready() const
     {

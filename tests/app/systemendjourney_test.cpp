@@ -478,15 +478,6 @@ protected:
         return childMessages(m_folder + "/messages", caption);
     }
     std::string autosaves() const { return dataFolder(m_folder) + "/autosaves"; }
-    static std::string firstDescription(std::string const& path)
-    {
-        ProjectManager project;
-        if (!project.serializer().deserialize(wxString::FromUTF8(path), [](std::string) {}, {}))
-            return "(does not open)";
-        return (*project.getActiveLayout()->SP()->activityManager()->activitiesBegin())
-            ->getDescription()
-            .utf8_string();
-    }
     // The copy the recovery question offers for the project of that file.
     std::string offeredCopy(std::string const& question, std::string const& file = "Plan.qvx") const
     {

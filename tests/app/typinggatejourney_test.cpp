@@ -73,10 +73,7 @@ protected:
         }
         wxPoint const at = journey::nodePart(m_tView, "C1040", MR_NetworkActivity::NIT_DURATION);
         EXPECT_NE(at, wxPoint()) << "no node of C1040";
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(at);
-        realinput::settle(5);
-        mouse.MouseDblClick();
+        realinput::doubleClickAt(at);
         realinput::settle(30);
         DirectVisualTextCtrl* const box = m_tView->directVisualTextBox();
         EXPECT_NE(box, nullptr) << "no box over the duration";

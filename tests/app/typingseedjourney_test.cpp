@@ -44,7 +44,6 @@
 #include <wx/modalhook.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"
@@ -379,10 +378,7 @@ void typeInto(Step const& step)
         typeOver(view->m_editActivity->m_originalDuration, step.text);
         break;
     case Pane::DurationBox: {
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(nodePart(view, step.activity, MR_NetworkActivity::NIT_DURATION));
-        realinput::settle(5);
-        mouse.MouseDblClick();
+        realinput::doubleClickAt(nodePart(view, step.activity, MR_NetworkActivity::NIT_DURATION));
         realinput::settle(30);
         if (view->directVisualTextBox() == nullptr)
             journal("no box over the duration");

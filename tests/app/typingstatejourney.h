@@ -18,7 +18,6 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
-#include <wx/uiaction.h>
 
 #include "app/mainquorvalframe.h"
 #include "app/quorvalapp.h"

@@ -257,10 +257,7 @@ TEST_F(TypingStateJourney, ARefusalAtQuitIsSaidWithItsOwnProjectInFront)
     realinput::settle(30);
     wxPoint const at = journey::nodePart(bView, "C1040", MR_NetworkActivity::NIT_DURATION);
     ASSERT_NE(at, wxPoint()) << "no node of C1040";
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(at);
-    realinput::settle(5);
-    mouse.MouseDblClick();
+    realinput::doubleClickAt(at);
     realinput::settle(30);
     ASSERT_NE(bView->directVisualTextBox(), nullptr) << "no box over the duration";
     realinput::type("-3");
