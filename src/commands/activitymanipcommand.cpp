@@ -66,6 +66,7 @@ bool ActivityManipCommand::Do()
     m_createdCodeValues.clear();
     m_oldCodeValues.clear();
     m_retyping.clear();
+    m_foundNothingToChange = false;
     Schedule const schedule = m_schedule.resolve(m_context, activityManipCommandName);
     if (!schedule)
         return false;
@@ -78,6 +79,7 @@ bool ActivityManipCommand::Do()
     boost::optional<Activity const*> const stored = manager.getActivityPtr(oldId);
     if (stored && changesNothing(manager, *stored)) {
         LOG(INFO) << "Activity change of " << oldId.utf8_string() << " changes nothing";
+        m_foundNothingToChange = true;
         return false;
     }
     // The schedule would hold two activities of one ID.

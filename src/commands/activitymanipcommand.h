@@ -9,6 +9,7 @@
 #include "commands/boundschedule.h"
 #include "commands/networklinefollow.h"
 #include "commands/relationshipretyping.h"
+#include "document/projectcommandprocessor.h"
 #include "layout/layout.h"
 #include "model/activity.h"
 #include "model/activitymanager.h"
@@ -22,7 +23,7 @@ class Calendar;
 // The undoable edit of one activity's own data, optionally with its calendar and code values. A change of
 // type re-types or removes the relationships the new type does not allow; the hint says whether the views
 // must reorganise or reschedule.
-class ActivityManipCommand : public wxCommand {
+class ActivityManipCommand : public wxCommand, public FindsNothingToChange {
 public:
     using CodeValues = std::unordered_map<wxString, wxString, boost::hash<wxString>>;
 
@@ -38,6 +39,7 @@ public:
 
     bool Do() override;
     bool Undo() override;
+    bool foundNothingToChange() const override { return m_foundNothingToChange; }
 
 private:
     unsigned hint() const;
@@ -58,6 +60,7 @@ private:
     NetworkLineFollow m_lines;
     CommandContext* m_context;
     BoundSchedule m_schedule;
+    bool m_foundNothingToChange = false;
     // The layout's sort keys, read when Do runs, decide the hint in Do and Undo alike.
     std::vector<SortColumn> m_sortKeys;
 };

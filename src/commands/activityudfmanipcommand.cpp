@@ -53,6 +53,7 @@ bool ActivityUDFManipCommand::Do()
     for (std::size_t i = 0; i < m_old.size(); ++i)
         changes = changes || !sameActivityValues(m_old[i], m_new[i]);
     // Clearing a field no activity has a value for changes nothing.
+    m_foundNothingToChange = !changes;
     if (!changes)
         return false;
     return writeBack(m_new);

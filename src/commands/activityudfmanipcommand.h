@@ -6,13 +6,14 @@
 #include <wx/cmdproc.h>
 
 #include "commands/boundschedule.h"
+#include "document/projectcommandprocessor.h"
 #include "model/activity.h"
 #include "model/userdefined.h"
 
 class CommandContext;
 
 // Sets one user-defined field to one value on several activities, or clears it on them.
-class ActivityUDFManipCommand : public wxCommand {
+class ActivityUDFManipCommand : public wxCommand, public FindsNothingToChange {
 public:
     ActivityUDFManipCommand(std::vector<Activity const*> const& activities, boost::uuids::uuid const& field,
                             UserDefinedValue const& value, CommandContext* context);
@@ -21,6 +22,7 @@ public:
 
     bool Do() override;
     bool Undo() override;
+    bool foundNothingToChange() const override { return m_foundNothingToChange; }
 
 private:
     bool writeBack(std::vector<Activity> const& snapshots);
@@ -29,4 +31,5 @@ private:
     std::vector<Activity> m_new;
     CommandContext* m_context;
     BoundSchedule m_schedule;
+    bool m_foundNothingToChange = false;
 };

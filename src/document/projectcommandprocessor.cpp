@@ -134,10 +134,11 @@ bool ProjectCommandProcessor::DoCommand(wxCommand& command)
 {
     Running const running(m_running);
     // Counted whatever the outcome: a command that fails may have changed the project on its way, so that
-    // no place of the history is known to be the saved state any longer.
+    // no place of the history is known to be the saved state any longer, unless it found nothing to change.
     ++m_steps;
     bool const done = wxCommandProcessor::DoCommand(command);
-    if (!done)
+    auto const* const unchanged = dynamic_cast<FindsNothingToChange const*>(&command);
+    if (!done && (unchanged == nullptr || !unchanged->foundNothingToChange()))
         changedBeside();
     return done;
 }

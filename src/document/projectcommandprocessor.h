@@ -7,6 +7,15 @@
 
 #include <wx/cmdproc.h>
 
+// A command whose Do can find, before it changes anything, that the project already holds what it would make:
+// its Do then answers false having left the project as it was, and the history need not doubt its saved state.
+class FindsNothingToChange {
+public:
+    virtual ~FindsNothingToChange() = default;
+    // Whether the last Do answered false because there was nothing to change.
+    virtual bool foundNothingToChange() const = 0;
+};
+
 // Commands are done, undone and redone one at a time. A command handed in while another one's Do or Undo runs
 // (a pane that commits its edits when that step moves the selection) would enter the history in the middle of
 // the step, and the step would then go on from a place in the history that is no longer its own: it is

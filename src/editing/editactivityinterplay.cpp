@@ -120,7 +120,15 @@ void EditActivity::onDescription(wxCommandEvent&)
 void EditActivity::onDuration(wxCommandEvent&)
 {
     if (originalDurationValid()) {
-        Activity const trial = buildActivity();
+        // The activity's own duration typed back, with no other field typed that moves its dates, changes
+        // nothing: the fields it moves show the activity again. (An activity not scheduled since its duration
+        // changed keeps the finish it has until the schedule runs; computing one here would leave the editor
+        // holding a finish nobody typed.)
+        bool const asLoaded =
+            getOriginalDuration() == m_activity.getOriginalDuration() && !m_startUserModified &&
+            !m_finishUserModified && !startActualModified() && !finishActualModified() && !typeModified() &&
+            !calendarModified() && !m_percentComplete->IsModified() && !m_remainingDuration->IsModified();
+        Activity const trial = asLoaded ? m_activity : buildActivity();
         // A Task or Hammock given no duration becomes a Start Milestone in the assembly.
         if (trial.getOriginalDuration().count == 0) {
             m_type->SetStringSelection(s_activityTypeToString[Activity::StartMilestone]);

@@ -230,7 +230,11 @@ wxPoint gridCell(wxGrid* grid, int row, int col)
                                                  wxSize(r.width / 2, r.height / 2));
 }
 
-wxPoint nodePart(ProjectView* view, wxString const& id, int part)
+namespace {
+
+// Where the part of the node lies on the screen, as the chart draws it now, wherever that is; no point when
+// the network shows no such node. `shown` tells whether it lies within the chart's window.
+wxPoint nodePartAsDrawn(ProjectView* view, wxString const& id, int part, Activity const*& activity, bool& shown)
 {
     ProjectViewVisualWindow& canvas = *view->m_visualWindow;
     canvas.renderOffscreen();
@@ -260,9 +264,28 @@ wxPoint nodePart(ProjectView* view, wxString const& id, int part)
             }
         }
         dpoint const device = canvas.userToDevice(user);
-        return canvas.ClientToScreen(wxPoint(int(device.x), int(device.y)));
+        wxPoint const client(int(device.x), int(device.y));
+        activity = node->m_activity;
+        shown = wxRect(canvas.GetClientSize()).Contains(client);
+        return canvas.ClientToScreen(client);
     }
     return wxPoint();
+}
+
+} // namespace
+
+wxPoint nodePart(ProjectView* view, wxString const& id, int part)
+{
+    Activity const* activity = nullptr;
+    bool shown = false;
+    wxPoint const at = nodePartAsDrawn(view, id, part, activity, shown);
+    if (activity == nullptr || shown)
+        return at;
+    // Out of the chart's window, the user scrolls the node into it first.
+    view->scrollToActivity(activity, true);
+    wxTheApp->Yield(true);
+    wxPoint const scrolled = nodePartAsDrawn(view, id, part, activity, shown);
+    return shown ? scrolled : wxPoint();
 }
 
 ProjectDocument* saveAndOpen(ProjectManager& project, std::string const& file)

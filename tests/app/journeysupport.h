@@ -74,7 +74,8 @@ wxString cellText(ProjectDocument& document, wxString const& header, char const*
 // The middle of a cell of the grid on the screen.
 wxPoint gridCell(wxGrid* grid, int row, int col);
 // The middle of a part of the activity's node, on the screen, as the network draws it now (a part in
-// MR_NetworkActivity's numbering: its bar, its duration, ...); no point when the network shows no such node.
+// MR_NetworkActivity's numbering: its bar, its duration, ...), the node scrolled into the chart's window first
+// when it lies beyond it; no point when the network shows no such node.
 wxPoint nodePart(ProjectView* view, wxString const& id, int part);
 // The text control of the grid's open cell editor; null while no cell is being edited.
 wxTextCtrl* openCellText(wxGrid* grid);

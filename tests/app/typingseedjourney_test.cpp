@@ -839,6 +839,7 @@ private:
                        int& previousIndex)
     {
         std::vector<Step> const steps = makeSequence(m_seed, index, stepsAtMost());
+        std::string const previousJournal = readFile(file("journal"));
         for (char const* name : {"journal", "ready", "started", "copies"})
             fs::remove(file(name));
         for (int project = 0; project < kProjects; ++project)
@@ -881,7 +882,7 @@ private:
             std::string const start = checkStart(*previous, file("started"));
             if (!start.empty())
                 startWrong = header(previousIndex, makeSequence(m_seed, previousIndex, stepsAtMost())) +
-                             "the start after it: " + start;
+                             "the start after it: " + start + "journal:\n" + previousJournal;
         }
         Model model;
         std::string const journalWrong = checkJournal(steps, model);
@@ -912,7 +913,8 @@ private:
             wrong = "the last start ended with status " + std::to_string(status) + "\n";
         wrong += checkStart(model, file("started"));
         return wrong.empty() ? std::string()
-                             : header(index, makeSequence(m_seed, index, stepsAtMost())) + "the start after it: " + wrong;
+                             : header(index, makeSequence(m_seed, index, stepsAtMost())) + "the start after it: " +
+                                   wrong + "journal:\n" + readFile(file("journal"));
     }
 
     int m_number;

@@ -11,7 +11,7 @@
 namespace {
 
 // A command that records its runs and, while running, does what the test asks of it.
-class Step : public wxCommand {
+class Step : public wxCommand, public FindsNothingToChange {
 public:
     Step(std::string name, std::vector<std::string>& log)
         : wxCommand(true, name), m_name(std::move(name)), m_log(log)
@@ -22,8 +22,9 @@ public:
         m_log.push_back("do " + m_name);
         if (duringDo)
             duringDo();
-        return true;
+        return doAnswer == Answer::Done;
     }
+    bool foundNothingToChange() const override { return doAnswer == Answer::NothingToChange; }
     bool Undo() override
     {
         m_log.push_back("undo " + m_name);
@@ -34,6 +35,7 @@ public:
 
     std::function<void()> duringDo;
     std::function<void()> duringUndo;
+    enum class Answer { Done, Failed, NothingToChange } doAnswer = Answer::Done;
 
 private:
     std::string m_name;
@@ -94,7 +96,7 @@ TEST(ProjectCommandProcessorTest, NothingEntersOrMovesTheHistoryWhileAStepRuns)
 // reach (its command replaced by a new one after an Undo, a change made by no command) is never reached again.
 TEST(ProjectCommandProcessorTest, AnUndoOrRedoBackToTheSavedStateIsKnownAsSuch)
 {
-    enum Move { Do, Undo, Redo, Save, Beside, Unstored };
+    enum Move { Do, Undo, Redo, Save, Beside, Unstored, Failed, NothingToChange };
     struct Case {
         char const* name;
         std::vector<Move> moves;
@@ -111,6 +113,9 @@ TEST(ProjectCommandProcessorTest, AnUndoOrRedoBackToTheSavedStateIsKnownAsSuch)
         {"saved, a step done, the project changed beside, undone", {Save, Do, Beside, Undo}, false, 0},
         {"saved, a change the history does not keep, a step done and undone", {Save, Unstored, Do, Undo}, false, 0},
         {"saved again after a change beside", {Beside, Save, Do, Undo}, true, 1},
+        {"saved, a step done, a command that fails, undone", {Save, Do, Failed, Undo}, false, 0},
+        {"saved, a step done, a command that finds nothing to change, undone", {Save, Do, NothingToChange, Undo},
+         true, 1},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +143,13 @@ TEST(ProjectCommandProcessorTest, AnUndoOrRedoBackToTheSavedStateIsKnownAsSuch)
             case Unstored:
                 ASSERT_TRUE(history.Submit(new Step("unstored", log), false));
                 break;
+            case Failed:
+            case NothingToChange: {
+                auto* const step = new Step("refused", log);
+                step->doAnswer = move == Failed ? Step::Answer::Failed : Step::Answer::NothingToChange;
+                ASSERT_FALSE(history.Submit(step));
+                break;
+            }
             }
         }
         EXPECT_EQ(history.atSavedState(), c.atSaved);

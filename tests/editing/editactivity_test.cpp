@@ -451,6 +451,35 @@ TEST_F(EditActivityTest, ANewDurationMovesTheFinishAndUndoRestoresIt)
     EXPECT_TRUE(italic(editor().m_originalDurationLabel));
 }
 
+// An activity whose duration changed while the schedule did not run keeps its old finish. Its duration typed
+// back as it is changes nothing: the editor shows the finish the activity has and holds no typing. Another
+// duration moves the finish, and the activity's own again puts it back.
+TEST_F(EditActivityTest, TheActivitysOwnDurationTypedBackChangesNothing)
+{
+    Activity longer(*activity("A1000"));
+    longer.setOriginalDuration(schedule::BaseSpan(10, schedule::Days));
+    longer.setRemainingDuration(schedule::BaseSpan(10, schedule::Days));
+    auto* const change = new ActivityManipCommand(activity("A1000"), m_view->editingContext());
+    change->setNewActivityData(longer);
+    ASSERT_TRUE(history().Submit(change));
+    select("A1000");
+    EditActivity& e = editor();
+    ASSERT_EQ(e.m_originalDuration->GetValue(), "10");
+    EXPECT_EQ(pickerDay(e.m_finish), january(12)) << "the schedule ran";
+
+    type(e.m_originalDuration, "10");
+    EXPECT_EQ(pickerDay(e.m_finish), january(12));
+    EXPECT_FALSE(e.isModified());
+    EXPECT_FALSE(e.holdsTyping());
+
+    type(e.m_originalDuration, "11");
+    EXPECT_EQ(pickerDay(e.m_finish), january(22));
+    EXPECT_TRUE(e.isModified());
+    type(e.m_originalDuration, "10");
+    EXPECT_EQ(pickerDay(e.m_finish), january(12));
+    EXPECT_FALSE(e.isModified());
+}
+
 TEST_F(EditActivityTest, NoDurationMakesAStartMilestone)
 {
     select("A1000");
